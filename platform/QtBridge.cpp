@@ -1,0 +1,61 @@
+#include "QtBridge.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+
+QColor ToQColor(TColor Color) {
+  if (Color & clSystemColor) {
+    const QPalette pal = QApplication::palette();
+    switch (Color & 0xFF) {
+      case 5: return pal.color(QPalette::Base);             // clWindow
+      case 8: return pal.color(QPalette::Text);             // clWindowText
+      case 13: return pal.color(QPalette::Highlight);       // clHighlight
+      case 14: return pal.color(QPalette::HighlightedText); // clHighlightText
+      case 15: return pal.color(QPalette::Button);          // clBtnFace
+      case 18: return pal.color(QPalette::ButtonText);      // clBtnText
+      case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // clGrayText
+      case 4: return pal.color(QPalette::Window);           // clMenu
+      case 7: return pal.color(QPalette::WindowText);       // clMenuText
+      default: return pal.color(QPalette::Window);
+    }
+  }
+  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor& Color) {
+  return static_cast<TColor>(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+}
+
+void RegisterFontSubstitutions() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const QStringList gothic{"IPAGothic", "IPAexGothic", "IPA Gothic", "Noto Sans CJK JP"};
+  const QStringList pgothic{"IPAPGothic", "IPAexGothic", "IPA PGothic", "Noto Sans CJK JP"};
+  // Monospace with a Japanese fallback, so a fixed-pitch memo still shows kana and kanji.
+  const QStringList fixed{"DejaVu Sans Mono", "Liberation Mono", "IPAGothic", "Monospace"};
+  QFont::insertSubstitutions("FixedSys", fixed);
+  QFont::insertSubstitutions("Fixedsys", fixed);
+  QFont::insertSubstitutions("Courier New", fixed);
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), gothic);
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"), pgothic);
+  QFont::insertSubstitutions("MS Gothic", gothic);
+  QFont::insertSubstitutions("MS PGothic", pgothic);
+  QFont::insertSubstitutions("MS Sans Serif", QStringList{"DejaVu Sans", "IPAPGothic"});
+}
+
+QFont ToQFont(const TFont& Font) {
+  RegisterFontSubstitutions();
+  QFont f(ToQString(Font.Name()));
+  if (Font.Height() < 0)
+    f.setPixelSize(-Font.Height());
+  else if (Font.Height() > 0)
+    f.setPixelSize(Font.Height());  // cell height; close enough without the internal leading
+  f.setBold(Font.Style() & fsBold);
+  f.setItalic(Font.Style() & fsItalic);
+  f.setUnderline(Font.Style() & fsUnderline);
+  f.setStrikeOut(Font.Style() & fsStrikeOut);
+  if (Font.Pitch() == fpFixed) f.setFixedPitch(true);
+  return f;
+}
