@@ -38,3 +38,46 @@ TEST(Persistent, AssignOfAForeignSourceRaisesTheAssignmentError) {
 }
 
 }  // namespace
+
+#include "Strings.h"
+
+namespace {
+
+TEST(StringList, TextSplitsAtEveryKindOfLineBreakAndJoinsWithCrLf) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\n\r\nd", {"a", "b", "c", "", "d"}},
+      {"\r\n", {""}},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetText(c.text);
+    std::vector<std::string> got;
+    for (int i = 0; i < list.Count(); ++i) got.push_back(list[i]);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+  TStringList list;
+  list.SetText("x\ny");
+  EXPECT_EQ(list.Text(), "x\r\ny\r\n");
+}
+
+TEST(StringList, ABatchFiresOneChangeAndBadIndexRaises) {
+  TStringList list;
+  int changes = 0;
+  list.OnChange = [&](TObject*) { ++changes; };
+  TStringList source;
+  source.SetText("a\nb\nc");
+  list.Assign(&source);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(list.Equals(&source));
+  EXPECT_THROW(list.Get(3), EListError);
+}
+
+}  // namespace
