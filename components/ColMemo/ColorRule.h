@@ -7,6 +7,8 @@
 #include "Types.h"
 
 class TColorMemo;
+class TKeyDescrList;
+struct TKeyDescr;
 
 enum TKeyDrawingType : Byte { dtKeyShow, dtEventDraw, dtBeginEnd, dtBeginLineEnd };
 
@@ -55,6 +57,11 @@ class TColorRule : public TCollectionItem {
   // anything to look for.
   bool PrepareKeys();
 
+  // The rule's scanner: appends to KeyList, from slot Index on, one record per
+  // key found in TextBuffer between ScanStart and the zero at EndOffset, and
+  // returns the slot the next writer continues at.
+  Integer FindKeys(Integer Index, char* TextBuffer, Integer ScanStart, Integer EndOffset, TKeyDescrList* KeyList);
+
   // The memo whose rule collection this rule was created in; nil elsewhere.
   TColorMemo* OwnerMemo() const { return FOwnerMemo; }
   // "*" then, per keyword entry: keyword, "*+", the colour's four bytes (lowest
@@ -67,6 +74,12 @@ class TColorRule : public TCollectionItem {
  private:
   TColor LineColor(const AnsiString& ColorPart) const;
   void ClearKeyPairs();
+  Integer FindKeywords(Integer Index, char* TextBuffer, Integer ScanStart, TKeyDescrList* KeyList);
+  Integer FindEventKeys(Integer Index, char* TextBuffer, Integer ScanStart, TKeyDescrList* KeyList);
+  Integer FindPairs(Integer Index, char* TextBuffer, Integer ScanStart, Integer EndOffset, TKeyDescrList* KeyList);
+  // The marker entry whose begin marker comes first at or after P; -1 for none.
+  int FindBegin(const char* TextBuffer, Integer P);
+  void NoteKey(const TKeyDescr& Key) const;
 
   TColorMemo* FOwnerMemo;
   std::unique_ptr<TStringList> FKeywords;

@@ -1,0 +1,452 @@
+#include "ColMemo/ColorMemo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ColMemo/ColorRule.h"
+#include "CursorResource.h"
+#include "MouseTracking.h"
+
+bool RegisterHotSpotCursor() {
+  static bool registered = false;
+  if (!registered) registered = LoadCursorResource(crHotSpot, "1077");
+  return registered;
+}
+
+namespace {
+constexpr Integer BufferStart = 2048;
+constexpr Integer BufferSlack = 1024;
+constexpr Integer KeyListCapacity = 100;
+}  // namespace
+
+TColorMemo::TColorMemo(TComponent* AOwner) : TMemo(AOwner) {
+  // The owner is also the parent window.
+  SetParent(dynamic_cast<TWinControl*>(AOwner));
+  FColorRules = std::make_unique<TDrawRules>(this);
+  FHotSpot = std::make_unique<THotSpot>();
+  FKeyCanvas = std::make_unique<TControlCanvas>();
+  FKeyCanvas->SetControl(this);
+  FLastLineCount = 0;
+  FLastTextEnd = 0;
+  RedrawAlways = false;
+  // There is no operating-system version to be too old here.
+  FOSVersionOK = true;
+  FTextBuffer = std::make_unique<char[]>(BufferStart);
+  FTextBufferSize = BufferStart;
+  FKeyBuffer = std::make_unique<char[]>(BufferStart);
+  FKeyBufferSize = BufferStart;
+  FColorLimMax = 0;
+  FKeyList = std::make_unique<TKeyDescrList>();
+  FKeyList->SetCapacity(KeyListCapacity);
+  // The hot-spot cursor follows the mouse without a button held.
+  TrackMouseMoves(this);
+  // Normally done at program start; a memo made earlier still gets its cursor.
+  RegisterHotSpotCursor();
+}
+
+TColorMemo::~TColorMemo() {
+  FKeyCanvas.reset();
+  FHotSpot.reset();
+  FColorRules.reset();
+  FDrawBuffer.reset();
+  FTextBuffer.reset();
+  FKeyBuffer.reset();
+  FKeyList.reset();
+  FZBuffer.reset();
+}
+
+void TColorMemo::SetColorRules(TDrawRules* Value) { FColorRules->Assign(Value); }
+
+void TColorMemo::SetHotSpot(THotSpot* Value) { FHotSpot->Assign(Value); }
+
+void TColorMemo::SetColorLimMax(Integer Value) {
+  if (Value == FColorLimMax) return;
+  FDrawBuffer.reset();
+  if (Value > 0) FDrawBuffer = std::make_unique<TKeyDescr[]>(static_cast<std::size_t>(Value));
+  FColorLimMax = Value;
+}
+
+Integer TColorMemo::CaretLine() const { return LineFromChar(SelStart()); }
+
+Integer TColorMemo::CaretColumn() const { return SelStart() - LineIndex(CaretLine()); }
+
+Integer TColorMemo::FirstVisibleLine() const { return TMemo::FirstVisibleLine(); }
+
+// ---- repaint triggers ------------------------------------------------------------
+
+void TColorMemo::Change() {
+  TMemo::Change();
+  if (ComponentState & (csLoading | csReading | csDesigning)) return;
+  if (RedrawAlways) {
+    RedrawKeys(this, false);
+    return;
+  }
+  const Integer n = Lines()->Count();
+  const Integer e = n > 0 ? LineIndex(n - 1) + LineLength(LineIndex(n - 1)) : 0;
+  const bool caretLineOnly = n == FLastLineCount && e == FLastTextEnd + 1;
+  RedrawKeys(this, caretLineOnly);
+  FLastLineCount = Lines()->Count();
+  FLastTextEnd = e;
+}
+
+void TColorMemo::KeyDown(Word& Key, TShiftState Shift) {
+  // Navigation collapses a selection to its upper end before the key moves on.
+  if (SelLength() > 0 && Shift == 0 && Key >= VK_PRIOR && Key <= VK_DOWN) {
+    const Integer p = SelStart() + SelLength();
+    SetSelLength(0);
+    SetSelStart(p);
+    RedrawKeys(this, false);
+  }
+  TMemo::KeyDown(Key, Shift);
+}
+
+void TColorMemo::KeyUp(Word& Key, TShiftState Shift) {
+  if (Shift == 0 && Key == VK_SHIFT) RedrawKeys(this, false);
+  TMemo::KeyUp(Key, Shift);
+}
+
+void TColorMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && Shift == ssLeft) RedrawKeys(this, false);
+  TMemo::MouseDown(Button, Shift, X, Y);
+}
+
+void TColorMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) RedrawKeys(this, false);
+  TMemo::MouseUp(Button, Shift, X, Y);
+  if (Cursor() != crHotSpot || !IsInHotSpot(X, Y)) return;
+
+  const TCharPos at = CharFromPos(X, Y);
+  const Integer ls = LineIndex(at.Line);
+  const AnsiString line = Lines()->Get(at.Line);
+  const std::size_t col = static_cast<std::size_t>(std::max(0, at.Offset - ls));
+  AnsiString tail = col < line.size() ? line.substr(col) : AnsiString();
+  tail = tail.substr(0, tail.find(HotSpot()->EndChar));
+  const AnsiString head = line.substr(0, std::min(col, line.size()));
+  const auto k = head.rfind(HotSpot()->BeginChar);
+  const AnsiString src = (k == AnsiString::npos ? head : head.substr(k + 1)) + tail;
+  if (OnHotSpotClick) OnHotSpotClick(this, src);
+}
+
+void TColorMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (HotSpot()->Active) {
+    if (IsInHotSpot(X, Y)) {
+      if (Cursor() != crHotSpot) SetCursor(crHotSpot);
+    } else if (Parent()) {
+      SetCursor(Parent()->Cursor());
+    }
+  }
+  TMemo::MouseMove(Shift, X, Y);
+}
+
+void TColorMemo::PaintWindow(HDC DC) {
+  TMemo::PaintWindow(DC);
+  FKeyCanvas->SetHandle(DC);
+  try {
+    RedrawKeys(this, false);
+  } catch (...) {
+    FKeyCanvas->SetHandle(nullptr);
+    throw;
+  }
+  FKeyCanvas->SetHandle(nullptr);
+}
+
+void TColorMemo::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_PAINT:
+      // Every paint goes through PaintWindow, so the keys land in the same paint.
+      PaintHandler(Message);
+      return;
+    case WM_HSCROLL:
+      TMemo::Dispatch(Message);
+      if (OnHScroll) OnHScroll(this);
+      RedrawKeys(this, false);
+      return;
+    case WM_VSCROLL:
+      TMemo::Dispatch(Message);
+      if (OnVScroll) OnVScroll(this);
+      RedrawKeys(this, false);
+      return;
+    default:
+      TMemo::Dispatch(Message);
+  }
+}
+
+// ---- hot spots -------------------------------------------------------------------
+
+bool TColorMemo::IsInHotSpot(Integer X, Integer Y) {
+  const TCharPos at = CharFromPos(X, Y);
+  if (at.Line < 0 || at.Line >= Lines()->Count()) return false;
+  const Integer ls = LineIndex(at.Line);
+  const AnsiString line = Lines()->Get(at.Line);
+  const Integer col = at.Offset - ls;
+  if (col < 0 || static_cast<std::size_t>(col) >= line.size()) return false;
+  const std::string_view tail = std::string_view(line).substr(static_cast<std::size_t>(col));
+  const auto e = tail.find(HotSpot()->EndChar);
+  if (e == std::string_view::npos) return false;
+  const auto b = tail.find(HotSpot()->BeginChar);
+  return b == std::string_view::npos || b > e || HotSpot()->BeginChar == HotSpot()->EndChar;
+}
+
+Integer TColorMemo::FindHotSpots(Integer Index, char* TextBuffer, Integer ScanStart, Integer EndOffset,
+                                 TKeyDescrList* KeyList) {
+  const THotSpot& hs = *HotSpot();
+  if (!hs.Active || hs.BeginChar == 0) return Index;
+  Integer i = Index;
+  const char* p = TextBuffer + ScanStart;
+  for (;;) {
+    const char* b = std::strchr(p, hs.BeginChar);
+    if (!b) return i;
+    const Integer bo = static_cast<Integer>(b - TextBuffer);
+    TKeyDescr* d = KeyList->TakeSlot(i);
+    *d = TKeyDescr{bo, bo, hs.MarkerColor, ZOrderHotSpotMarker, 0};
+    // The end marker is never the terminating zero.
+    const char* e = hs.EndChar ? std::strchr(b + 1, hs.EndChar) : nullptr;
+    if (!e) {
+      d->KeyStart = EmptyKeyStart;
+      return i;
+    }
+    const Integer eo = static_cast<Integer>(e - TextBuffer);
+    NoteKeyExtent(*d);
+    ++i;
+    d = KeyList->TakeSlot(i);
+    *d = TKeyDescr{bo + 1, eo - 1, hs.Color, ZOrderHotSpotText, 0};
+    NoteKeyExtent(*d);
+    ++i;
+    d = KeyList->TakeSlot(i);
+    *d = TKeyDescr{eo, eo, hs.MarkerColor, ZOrderHotSpotMarker, 0};
+    NoteKeyExtent(*d);
+    ++i;
+    p = e + 1;
+  }
+}
+
+// ---- painting --------------------------------------------------------------------
+
+Integer TColorMemo::FindTabs(Integer Index, char* TextBuffer, Integer ScanStart, Integer EndOffset,
+                             TKeyDescrList* KeyList) {
+  Integer i = Index;
+  for (const char* p = std::strchr(TextBuffer + ScanStart, '\t'); p; p = std::strchr(p + 1, '\t')) {
+    const Integer o = static_cast<Integer>(p - TextBuffer);
+    TKeyDescr* d = KeyList->TakeSlot(i);
+    *d = TKeyDescr{o, o, Color(), ZOrderTab, 0};
+    NoteKeyExtent(*d);
+    ++i;
+  }
+  return i;
+}
+
+void TColorMemo::NoteKeyExtent(const TKeyDescr& Key) {
+  if (FKeysMinStart < 0 || FKeysMinStart > Key.KeyStart) FKeysMinStart = Key.KeyStart;
+  if (FKeysMaxEnd < 0 || FKeysMaxEnd < Key.KeyEnd) FKeysMaxEnd = Key.KeyEnd;
+}
+
+TKeyDescr* TColorMemo::Append(Integer& Index) { return FKeyList->TakeSlot(Index); }
+
+void TColorMemo::EnsureKeyBuffer(Integer Needed) {
+  if (Needed < FKeyBufferSize) return;
+  FKeyBufferSize = Needed + BufferSlack;
+  FKeyBuffer = std::make_unique<char[]>(static_cast<std::size_t>(FKeyBufferSize));
+}
+
+void TColorMemo::EnsureTextBuffer(Integer Needed) {
+  if (Needed < FTextBufferSize) return;
+  FTextBufferSize = Needed + BufferSlack;
+  FTextBuffer = std::make_unique<char[]>(static_cast<std::size_t>(FTextBufferSize));
+}
+
+void TColorMemo::CopyText(Integer From, Integer To) {
+  // Until the control can hand out a stretch of its text, all of it is copied.
+  (void)From;
+  (void)To;
+  GetTextBuf(FTextBuffer.get(), FTextBufferSize);
+}
+
+AnsiString TColorMemo::PieceText(Integer Offset, Integer Count) {
+  if (Count <= 0) return AnsiString();
+  EnsureKeyBuffer(Count);
+  const char* src = FTextBuffer.get() + Offset;
+  const std::size_t n = strnlen(src, static_cast<std::size_t>(Count));
+  std::memcpy(FKeyBuffer.get(), src, n);
+  FKeyBuffer[n] = 0;
+  return AnsiString(FKeyBuffer.get(), n);
+}
+
+void TColorMemo::DrawKeyText(Integer X, Integer Y, const AnsiString& Text) { FKeyCanvas->TextOut(X, Y, Text); }
+
+void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
+  if (!FOSVersionOK || !Enabled() || !Visible() || !Parent()) return;
+  if (FColorRules->Count() == 0 && !FHotSpot->Active) return;
+
+  // Preparation.
+  const Integer h = GetTextMetrics(*Font()).tmHeight;
+  const Integer s = SelStart(), n = SelLength();
+  HideCaret(this);
+  struct CaretBack {
+    TColorMemo* Memo;
+    ~CaretBack() { ShowCaret(Memo); }
+  } caretBack{this};
+  TCanvas& canvas = *FKeyCanvas;
+  canvas.SetFont(Font());
+  canvas.Font()->SetColor(Color());
+  canvas.Brush()->SetColor(Color());
+  FColorRules->PrepareRules();
+  const Integer t = GetTextLen();
+  EnsureTextBuffer(t);
+
+  // Lines to scan.
+  Integer first, count;
+  if (CaretLineOnly) {
+    first = CaretLine();
+    count = 1;
+  } else {
+    first = FirstVisibleLine();
+    count = Lines()->Count() - first;
+  }
+  Integer startLine = 0;
+  if (first > 0) startLine = FColorRules->Count() > 0 ? first - FColorRules->Items(0)->KeyMaxHeight + 1 : first;
+  if (startLine < 0) startLine = 0;
+  const Integer scanStart = std::max(0, LineIndex(startLine));
+  Integer e = scanStart;
+  Integer endOffset = -1;
+  const Integer bottom = ClientHeight();
+  for (Integer j = first; j < first + count; ++j) {
+    e = LineIndex(j);
+    const Integer y = e < 0 ? -1 : PosFromChar(e).Y;
+    if (e < 0 || y < 0 || y + h >= bottom) {
+      endOffset = std::max(e, 0);
+      break;
+    }
+  }
+  if (endOffset < 0) endOffset = e + LineLength(e);
+  endOffset = std::clamp(endOffset, 0, t);
+
+  // Only what the scanners and the drawing read is brought up to date: the
+  // scanned lines with the byte before them, and the caret's line.
+  if (CopyWholeText) {
+    CopyText(0, t);
+  } else {
+    CopyText(std::max(0, scanStart - 1), endOffset);
+    if (RedrawAlways) {
+      const Integer ls = s - CaretColumn();
+      CopyText(std::max(0, ls), std::min(t, s + 1));
+    }
+  }
+  FTextBuffer[t] = 0;
+  FTextBuffer[endOffset] = 0;
+  char* text = FTextBuffer.get();
+
+  // Collection.
+  for (int k = 0; k < FKeyList->Count(); ++k) FKeyList->Items(k)->KeyStart = EmptyKeyStart;
+  FKeysMinStart = -1;
+  FKeysMaxEnd = -1;
+  Integer i = FindHotSpots(0, text, scanStart, endOffset, FKeyList.get());
+  if (WantTabs()) i = FindTabs(i, text, scanStart, endOffset, FKeyList.get());
+  if (RedrawAlways) {
+    TKeyDescr* d = Append(i);
+    *d = TKeyDescr{s - CaretColumn(), s, Font()->Color(), 0, 0};
+    NoteKeyExtent(*d);
+    ++i;
+  }
+  for (int r = 0; r < FColorRules->Count(); ++r) {
+    TColorRule* rule = FColorRules->Items(r);
+    if (rule->Enabled) i = rule->FindKeys(i, text, scanStart, endOffset, FKeyList.get());
+  }
+  if (n > 0) {
+    TKeyDescr* d = Append(i);
+    *d = TKeyDescr{s, s + n - 1, clRed, ZOrderSelection, 0};
+    NoteKeyExtent(*d);
+    ++i;
+  }
+
+  if (FKeysMinStart >= 0 && FKeysMaxEnd >= FKeysMinStart) Layer();
+
+  // Drawing.
+  for (int k = 0; k < FKeyList->Count(); ++k) {
+    const TKeyDescr& d = *FKeyList->Items(k);
+    if (d.KeyStart == EmptyKeyStart) break;
+    if (d.KeyStart < 0) continue;
+    DrawKey(d, h);
+    canvas.Font()->SetColor(Color());
+  }
+}
+
+void TColorMemo::Layer() {
+  const Integer w = FKeysMaxEnd - FKeysMinStart + 1;
+  if (FZBufferSize < w + 1) {
+    FZBuffer.reset();
+    FZBufferSize = w + 1;
+    FZBuffer = std::make_unique<ZCell[]>(static_cast<std::size_t>(FZBufferSize));
+  }
+  ZCell* z = FZBuffer.get();
+  std::memset(z, 0, sizeof(ZCell) * static_cast<std::size_t>(FZBufferSize));
+  for (int k = 0; k < FKeyList->Count(); ++k) {
+    const TKeyDescr& d = *FKeyList->Items(k);
+    if (d.KeyStart == EmptyKeyStart || d.KeyEnd == EmptyKeyStart || d.KeyEnd < d.KeyStart) continue;
+    for (Integer p = d.KeyStart; p <= d.KeyEnd; ++p) {
+      ZCell& c = z[p - FKeysMinStart];
+      if (c.CellZOrder <= d.KeyZOrder) c = ZCell{d.KeyColor, d.KeyZOrder, d.KeyFlag, 1};
+    }
+  }
+  // Runs of equal cells replace the collected records; cell w is the closing one.
+  Integer i = 0;
+  Integer runStart = 0;
+  for (Integer c = 1; c <= w; ++c) {
+    const ZCell& a = z[runStart];
+    const ZCell& b = z[c];
+    if (a.CellColor == b.CellColor && a.CellZOrder == b.CellZOrder && a.CellFlag == b.CellFlag &&
+        a.CellCovered == b.CellCovered)
+      continue;
+    if (a.CellCovered) {
+      TKeyDescr* d = Append(i);
+      *d = TKeyDescr{FKeysMinStart + runStart, FKeysMinStart + c - 1, a.CellColor, a.CellZOrder, a.CellFlag};
+      ++i;
+    }
+    runStart = c;
+  }
+  if (i < FKeyList->Count()) FKeyList->Items(i)->KeyStart = EmptyKeyStart;
+}
+
+void TColorMemo::DrawKey(const TKeyDescr& D, Integer H) {
+  TCanvas& canvas = *FKeyCanvas;
+  const TPoint at = PosFromChar(D.KeyStart);
+  canvas.Font()->SetColor(D.KeyColor);
+  if (D.KeyEnd == EmptyKeyStart || D.KeyZOrder >= ZOrderSelection) return;
+  const TPoint last = PosFromChar(D.KeyEnd);
+  if (last.Y <= at.Y) {
+    AnsiString str = PieceText(D.KeyStart, D.KeyEnd - D.KeyStart + 1);
+    if (D.KeyFlag != 0 && OnDrawKey) {
+      OnDrawKey(&canvas, str, Rect(at.X, at.Y, at.X + canvas.TextWidth(str), at.Y + H), Font()->Color());
+    } else if (D.KeyZOrder == ZOrderHotSpotMarker) {
+      // Text and background in one colour: a solid block over each marker.
+      canvas.Brush()->SetColor(D.KeyColor);
+      DrawKeyText(at.X, at.Y, str);
+      canvas.Brush()->SetColor(Color());
+    } else if (D.KeyZOrder == ZOrderHotSpotText) {
+      const bool underline = HotSpot()->Underlined;
+      const TFontStyles style = canvas.Font()->Style();
+      if (underline) canvas.Font()->SetStyle(style | fsUnderline);
+      DrawKeyText(at.X, at.Y, str);
+      if (underline) canvas.Font()->SetStyle(style);
+    } else {
+      if (str.size() > 1 && str.ends_with("\r\n")) str.resize(str.size() - 2);
+      DrawKeyText(at.X, at.Y, str);
+    }
+    return;
+  }
+  // A key over several lines: piece by piece, one line at a time.
+  Integer line = LineFromChar(D.KeyStart);
+  Integer b = LineIndex(line);
+  DrawKeyText(at.X, at.Y, PieceText(D.KeyStart, LineLength(b) - (D.KeyStart - b)));
+  for (;;) {
+    ++line;
+    b = LineIndex(line);
+    if (b < 0) break;
+    const TPoint p = PosFromChar(b);
+    if (p.Y >= last.Y || p.Y < 0) break;
+    DrawKeyText(p.X, p.Y, PieceText(b, LineLength(b)));
+  }
+  if (b >= 0) {
+    const TPoint p = PosFromChar(b);
+    DrawKeyText(p.X, p.Y, PieceText(b, D.KeyEnd - b + 1));
+  }
+}

@@ -1,0 +1,55 @@
+#include "ColorMemoHost.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <ostream>
+
+extern int qInitResources_colmemo();
+
+void LoadColorMemoResources() {
+  static const int loaded = qInitResources_colmemo();
+  (void)loaded;
+  RegisterHotSpotCursor();
+}
+
+void PrintTo(const TDrawnText& d, std::ostream* os) {
+  *os << "{(" << d.X << ", " << d.Y << ") \"" << d.Text << "\" font " << std::hex << d.FontColor << " brush "
+      << d.BrushColor << std::dec << (d.Underlined ? " underlined" : "") << "}";
+}
+
+void TRecordingMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
+  Redraws.push_back(CaretLineOnly);
+  Events.push_back("RedrawKeys");
+  TColorMemo::RedrawKeys(Sender, CaretLineOnly);
+}
+
+void TRecordingMemo::DrawKeyText(Integer X, Integer Y, const AnsiString& Text) {
+  TCanvas* c = KeyCanvas();
+  Drawn.push_back({X, Y, Text, c->Font()->Color(), c->Brush()->Color(), (c->Font()->Style() & fsUnderline) != 0});
+  TColorMemo::DrawKeyText(X, Y, Text);
+}
+
+TMemoOnScreen::TMemoOnScreen(Integer Width, Integer Height) : Host(std::make_unique<TTestHost>()) {
+  LoadColorMemoResources();
+  Host->SetBounds(0, 0, Width, Height);
+  Memo = new TRecordingMemo(Host.get());
+  Memo->SetAlign(alClient);
+  Memo->Font()->SetName("FixedSys");
+  Memo->Font()->SetHeight(-16);
+  Memo->SetWantTabs(true);
+  Memo->SetScrollBars(ssVertical);
+  Host->Window()->show();
+  QApplication::processEvents();
+  Memo->Redraws.clear();
+  Memo->Events.clear();
+}
+
+TMemoOnScreen::~TMemoOnScreen() = default;
+
+QWidget* TMemoOnScreen::View() const { return Memo->Window(); }
+
+QWidget* TMemoOnScreen::Viewport() const { return static_cast<QAbstractScrollArea*>(View())->viewport(); }
+
+QImage TMemoOnScreen::Grab() const { return Viewport()->grab().toImage(); }

@@ -1,0 +1,51 @@
+#pragma once
+// A color memo on a shown window, recording what it paints and when it repaints its keys.
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "ColMemo/ColorMemo.h"
+
+// A plain windowed control to hold the memo.
+class TTestHost : public TWinControl {
+ public:
+  TTestHost() : TWinControl(nullptr) { AttachWindow(new QWidget); }
+};
+
+struct TDrawnText {
+  Integer X, Y;
+  AnsiString Text;
+  TColor FontColor, BrushColor;
+  bool Underlined;
+  friend bool operator==(const TDrawnText&, const TDrawnText&) = default;
+};
+void PrintTo(const TDrawnText& d, std::ostream* os);
+
+class TRecordingMemo : public TColorMemo {
+ public:
+  using TColorMemo::TColorMemo;
+  std::vector<TDrawnText> Drawn;
+  std::vector<bool> Redraws;  // CaretLineOnly of every RedrawKeys call
+  std::vector<const char*> Events;
+
+  void RedrawKeys(TObject* Sender, bool CaretLineOnly) override;
+  using TColorMemo::Dispatch;
+
+ protected:
+  void DrawKeyText(Integer X, Integer Y, const AnsiString& Text) override;
+};
+
+// Host and memo, shown, 400 x 200 pixels unless told otherwise.
+struct TMemoOnScreen {
+  explicit TMemoOnScreen(Integer Width = 400, Integer Height = 200);
+  ~TMemoOnScreen();
+  std::unique_ptr<TTestHost> Host;
+  TRecordingMemo* Memo;
+  QWidget* View() const;      // the memo's window
+  QWidget* Viewport() const;  // where its text is drawn and its mouse events arrive
+  // The memo's window as shown.
+  QImage Grab() const;
+};
+
+// Makes the program's cursor resource available to the test.
+void LoadColorMemoResources();
