@@ -6,6 +6,7 @@
 #include "ColMemo/ColorRule.h"
 #include "CursorResource.h"
 #include "MouseTracking.h"
+#include "PaintClip.h"
 
 bool RegisterHotSpotCursor() {
   static bool registered = false;
@@ -141,12 +142,18 @@ void TColorMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TColorMemo::PaintWindow(HDC DC) {
   TMemo::PaintWindow(DC);
   FKeyCanvas->SetHandle(DC);
+  // Keys are still collected over the whole visible text; only the drawing of
+  // pieces that the paint would cut away entirely is skipped.
+  FPaintClip = PaintClipRect(DC);
+  FClipped = true;
   try {
     RedrawKeys(this, false);
   } catch (...) {
+    FClipped = false;
     FKeyCanvas->SetHandle(nullptr);
     throw;
   }
+  FClipped = false;
   FKeyCanvas->SetHandle(nullptr);
 }
 
@@ -272,6 +279,11 @@ AnsiString TColorMemo::PieceText(Integer Offset, Integer Count) {
 }
 
 void TColorMemo::DrawKeyText(Integer X, Integer Y, const AnsiString& Text) { FKeyCanvas->TextOut(X, Y, Text); }
+
+void TColorMemo::DrawPiece(Integer X, Integer Y, Integer H, const AnsiString& Text) {
+  if (FClipped && (Y + H <= FPaintClip.Top || Y >= FPaintClip.Bottom)) return;
+  DrawKeyText(X, Y, Text);
+}
 
 void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
   if (!FOSVersionOK || !Enabled() || !Visible() || !Parent()) return;
@@ -419,34 +431,34 @@ void TColorMemo::DrawKey(const TKeyDescr& D, Integer H) {
     } else if (D.KeyZOrder == ZOrderHotSpotMarker) {
       // Text and background in one colour: a solid block over each marker.
       canvas.Brush()->SetColor(D.KeyColor);
-      DrawKeyText(at.X, at.Y, str);
+      DrawPiece(at.X, at.Y, H, str);
       canvas.Brush()->SetColor(Color());
     } else if (D.KeyZOrder == ZOrderHotSpotText) {
       const bool underline = HotSpot()->Underlined;
       const TFontStyles style = canvas.Font()->Style();
       if (underline) canvas.Font()->SetStyle(style | fsUnderline);
-      DrawKeyText(at.X, at.Y, str);
+      DrawPiece(at.X, at.Y, H, str);
       if (underline) canvas.Font()->SetStyle(style);
     } else {
       if (str.size() > 1 && str.ends_with("\r\n")) str.resize(str.size() - 2);
-      DrawKeyText(at.X, at.Y, str);
+      DrawPiece(at.X, at.Y, H, str);
     }
     return;
   }
   // A key over several lines: piece by piece, one line at a time.
   Integer line = LineFromChar(D.KeyStart);
   Integer b = LineIndex(line);
-  DrawKeyText(at.X, at.Y, PieceText(D.KeyStart, LineLength(b) - (D.KeyStart - b)));
+  DrawPiece(at.X, at.Y, H, PieceText(D.KeyStart, LineLength(b) - (D.KeyStart - b)));
   for (;;) {
     ++line;
     b = LineIndex(line);
     if (b < 0) break;
     const TPoint p = PosFromChar(b);
     if (p.Y >= last.Y || p.Y < 0) break;
-    DrawKeyText(p.X, p.Y, PieceText(b, LineLength(b)));
+    DrawPiece(p.X, p.Y, H, PieceText(b, LineLength(b)));
   }
   if (b >= 0) {
     const TPoint p = PosFromChar(b);
-    DrawKeyText(p.X, p.Y, PieceText(b, D.KeyEnd - b + 1));
+    DrawPiece(p.X, p.Y, H, PieceText(b, D.KeyEnd - b + 1));
   }
 }

@@ -98,6 +98,7 @@ class TColorMemo : public TMemo {
   AnsiString PieceText(Integer Offset, Integer Count);
   void Layer();
   void DrawKey(const TKeyDescr& D, Integer H);
+  void DrawPiece(Integer X, Integer Y, Integer H, const AnsiString& Text);
 
   std::unique_ptr<TControlCanvas> FKeyCanvas;
   std::unique_ptr<TDrawRules> FColorRules;
@@ -122,4 +123,7 @@ class TColorMemo : public TMemo {
   Integer FLastLineCount = 0;
   Integer FLastTextEnd = 0;
   bool FOSVersionOK = false;
+  // During a window paint: the bounds of the region being repainted.
+  bool FClipped = false;
+  TRect FPaintClip;
 };

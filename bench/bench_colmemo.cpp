@@ -1,0 +1,133 @@
+// The color memo's painting: a full window of keys, and one typed character in a large document.
+// Each case runs once per repetition, so the aggregates (median, p99) are over single calls.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ColMemo/ColorMemo.h"
+#include "ColMemo/ColorRule.h"
+
+namespace {
+
+class THost : public TWinControl {
+ public:
+  THost() : TWinControl(nullptr) { AttachWindow(new QWidget); }
+};
+
+const char* const Keywords[] = {"html", "body", "div", "span", "class", "href", "title", "table", "style", "script",
+                                "form", "input", "value", "name", "head", "meta", "link", "type", "id", "src"};
+
+// HTML-like lines: tags with attributes around words, some of them keywords.
+std::string HtmlText(std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 200);
+  for (int i = 0; text.size() < bytes; ++i) {
+    text += "<div class=\"row" + std::to_string(i % 7) + "\"><span id=\"s" + std::to_string(i) +
+            "\">some text with a title and a link</span> and <a href=\"page.html\">value " + std::to_string(i) +
+            "</a></div>\r\n";
+  }
+  return text;
+}
+
+struct TScreen {
+  explicit TScreen(const std::string& text) {
+    host = std::make_unique<THost>();
+    host->SetBounds(0, 0, 1024, 768);
+    memo = new TColorMemo(host.get());
+    memo->SetAlign(alClient);
+    memo->Font()->SetName("FixedSys");
+    memo->Font()->SetHeight(-16);
+    memo->SetWantTabs(true);
+    memo->SetScrollBars(ssVertical);
+    TColorRule* words = memo->ColorRules()->Add();
+    words->KeyDrawingType = dtKeyShow;
+    words->PartWord = true;
+    TStringList list;
+    for (const char* k : Keywords) list.Add(k);
+    words->SetKeywords(&list);
+    TColorRule* tags = memo->ColorRules()->Add();
+    tags->ZOrder = 1;
+    TStringList tag;
+    tag.Add("<;>");
+    tags->SetKeyBegEndLst(&tag);
+    host->Window()->show();
+    memo->SetText(text);
+    QApplication::processEvents();
+  }
+  QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(memo->Window())->viewport(); }
+  std::unique_ptr<THost> host;
+  TColorMemo* memo;
+};
+
+double P99(const std::vector<double>& v) {
+  std::vector<double> s(v);
+  std::sort(s.begin(), s.end());
+  return s.empty() ? 0 : s[std::min(s.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(s.size())))];
+}
+
+// RedrawKeys over the whole visible text of a full-screen window (no typing).
+void BM_RedrawKeysFullWindow(benchmark::State& state) {
+  static std::map<std::int64_t, TScreen*> screens;
+  TScreen*& screen = screens[state.range(0)];
+  if (!screen) screen = new TScreen(HtmlText(static_cast<std::size_t>(state.range(0))));
+  screen->memo->CopyWholeText = state.range(1) != 0;
+  screen->memo->RedrawKeys(screen->memo, false);  // warm: buffers sized
+  for (auto _ : state) screen->memo->RedrawKeys(screen->memo, false);
+  state.counters["keys"] = screen->memo->KeyList()->Count();
+}
+
+// One character typed in the middle of a 10 MB document, with the control's own repaint.
+void BM_TypeOneCharacter(benchmark::State& state) {
+  static TScreen* screen = nullptr;
+  if (!screen) {
+    screen = new TScreen(HtmlText(10u << 20));
+    screen->memo->SetSelStart(5u << 20);
+    screen->memo->ScrollCaret();
+    QApplication::processEvents();
+  }
+  screen->memo->CopyWholeText = state.range(0) != 0;
+  QWidget* view = screen->memo->Window();
+  for (auto _ : state) {
+    QTest::keyClick(view, Qt::Key_X);
+    screen->Viewport()->repaint();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RedrawKeysFullWindow)
+    ->ArgsProduct({{64 << 10, 10 << 20}, {0, 1}})
+    ->ArgNames({"bytes", "wholecopy"})
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ComputeStatistics("p99", P99)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_TypeOneCharacter)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("wholecopy")
+    ->Iterations(1)
+    ->Repetitions(500)
+    ->ComputeStatistics("p99", P99)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
