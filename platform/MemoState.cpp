@@ -434,10 +434,12 @@ bool TMemoState::Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, 
       if (UndoStack.size() > 1000) UndoStack.erase(UndoStack.begin());
     }
   }
-  Anchor = Caret = Pos + static_cast<Integer>(Text.size());
   CaretAtLineEnd = false;
   DesiredX = -1;
+  Anchor = Caret = Pos + static_cast<Integer>(Text.size());
   Apply(Pos, Count, Text);
+  // An invalid byte before the edit may now read as one character with the new text.
+  Anchor = Caret = Snap(Pos + static_cast<Integer>(Text.size()));
   Modified = true;
   CoalesceOpen = Kind != 0;
   ScrollToCaret();
@@ -488,10 +490,11 @@ void TMemoState::UndoStep(bool Redo) {
   TUndoStep step = from.back();
   from.pop_back();
   const Integer count = static_cast<Integer>(step.Inserted.size());
+  Anchor = Caret = step.Pos;
   Apply(step.Pos, count, step.Removed);
   to.push_back(TUndoStep{step.Pos, step.Inserted, step.Removed, Anchor, Caret, 0});
-  Anchor = step.Pos;
-  Caret = step.Pos + static_cast<Integer>(step.Removed.size());
+  Anchor = Snap(step.Pos);
+  Caret = Snap(step.Pos + static_cast<Integer>(step.Removed.size()));
   if (Redo) Anchor = Caret;
   CaretAtLineEnd = false;
   DesiredX = -1;
