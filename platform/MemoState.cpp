@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cstring>
 
 #include "CodePage.h"
 #include "MemoView.h"
@@ -454,18 +455,17 @@ void TMemoState::ReplaceSelection(const AnsiString& Text, int Kind) {
   Replace(lo, hi - lo, Text, Kind);
 }
 
-void TMemoState::SetWholeText(AnsiString Value) {
-  if (auto nul = Value.find('\0'); nul != AnsiString::npos) Value.resize(nul);
-  if (Value.size() > static_cast<std::size_t>(MaxMemoText))
-    throw EOutOfResources("Text exceeds memo capacity");
-  if (static_cast<Integer>(Value.size()) == Len()) {
+void TMemoState::SetWholeText(const AnsiString& Value) {
+  // The text ends at its first NUL.
+  const void* nul = std::memchr(Value.data(), 0, Value.size());
+  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - Value.data()) : Value.size();
+  if (n > static_cast<std::size_t>(MaxMemoText)) throw EOutOfResources("Text exceeds memo capacity");
+  if (static_cast<std::size_t>(Len()) == n) {
     bool same = true;
     for (Integer i = 0; i < Len() && same; ++i) same = Buf.At(i) == Value[static_cast<std::size_t>(i)];
     if (same) return;
   }
-  Buf.Assign(Value.data(), Value.size());
-  Value.clear();
-  Value.shrink_to_fit();
+  Buf.Assign(Value.data(), n);
   Anchor = Caret = 0;
   CaretAtLineEnd = false;
   TopLine = 0;

@@ -139,7 +139,7 @@ struct TMemoState {
   bool Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, bool Undoable = true);
   void ReplaceSelection(const AnsiString& Text, int Kind);
   void Apply(Integer Pos, Integer Count, const AnsiString& Text);
-  void SetWholeText(AnsiString Value);
+  void SetWholeText(const AnsiString& Value);
   void UndoStep(bool Redo);
 
   // Keys and painting.
