@@ -374,7 +374,6 @@ void TMemoState::RenderNow(int First, int End) {
     p.setClipRect(r);
     DrawLines(p, r);
   }
-  Dirty -= r;
   View->viewport()->update(r);
 }
 
@@ -403,8 +402,9 @@ void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
     UpdateScrollBars();
     InvalidateLines(ch.FirstLine, std::max(Layout.LineCount(), TopLine + VisibleLines() + 1));
   } else {
+    // Drawn at once, as the system control does, without a paint: a descendant that colours
+    // the text redraws what it needs from Change.
     RenderNow(ch.FirstLine, ch.EndLine);
-    InvalidateLines(ch.FirstLine, ch.EndLine);  // no-op when already rendered
   }
 }
 

@@ -83,6 +83,7 @@ struct TMemoState {
   QRect LastCaretRect;
   bool SyncingBars = false;
   int LastVAction = 5, LastHAction = 5;
+  int WheelRest = 0;
   bool Dragging = false;
   bool WordDrag = false;
   Integer WordAnchorLo = 0, WordAnchorHi = 0;
