@@ -1,5 +1,3 @@
 # The color memo's painting benchmark.
-find_package(benchmark REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(bench_colmemo ${CMAKE_CURRENT_LIST_DIR}/bench_colmemo.cpp)
 target_link_libraries(bench_colmemo PRIVATE components platform benchmark::benchmark Qt6::Test)
