@@ -548,15 +548,16 @@ TEST_F(ColorMemoTest, AWindowPaintEndsWithTheKeys) {
   ASSERT_EQ(memo.Drawn.size(), 1u);
   EXPECT_EQ(memo.Drawn[0].Text, "<b>");
 
-  // A paint of one line collects every visible key and draws those on that line.
+  // A paint of one line (a selection made on it) collects every visible key and
+  // draws those on that line.
   memo.SetText(TaggedLines(8));
   QApplication::processEvents();
-  memo.SetSelStart(memo.LineIndex(3) + 2);
-  QTest::keyClicks(screen.View(), "x");
+  memo.SetSelStart(memo.LineIndex(3));
+  memo.SetSelLength(2);
   memo.Drawn.clear();
   screen.Viewport()->repaint();
-  EXPECT_EQ(Runs(memo).size(), 8u);
-  EXPECT_EQ(memo.Drawn, (std::vector<TDrawnText>{{At(memo.LineIndex(3) + 6).X, At(memo.LineIndex(3) + 6).Y, "<3>",
+  EXPECT_EQ(Runs(memo).size(), 9u);
+  EXPECT_EQ(memo.Drawn, (std::vector<TDrawnText>{{At(memo.LineIndex(3) + 5).X, At(memo.LineIndex(3) + 5).Y, "<3>",
                                                   clRed, memo.Color(), false}}));
 }
 
