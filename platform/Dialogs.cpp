@@ -62,10 +62,11 @@ bool TOpenDialog::Execute() {
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   if (!ext.empty()) dialog.setDefaultSuffix(ToQString(ext));
   const QFileInfo proposed(ToQString(FileName));
-  if (!InitialDir.empty())
-    dialog.setDirectory(ToQString(InitialDir));
-  else if (!FileName.empty() && proposed.path() != QStringLiteral("."))
+  // A proposed name with a folder opens there; otherwise the initial folder, then the current one.
+  if (!FileName.empty() && proposed.path() != QStringLiteral(".") && proposed.dir().exists())
     dialog.setDirectory(proposed.absolutePath());
+  else if (!InitialDir.empty())
+    dialog.setDirectory(ToQString(InitialDir));
   else
     dialog.setDirectory(QDir::currentPath());
   if (!FileName.empty()) dialog.selectFile(proposed.fileName());

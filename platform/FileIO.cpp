@@ -49,3 +49,8 @@ void WriteFileBytes(const String& Path, const std::string& Bytes) {
     throw EFCreateError("Cannot create file \"" + Path + "\". " + FromQString(file.errorString()));
   }
 }
+
+bool FileExists(const String& Path) {
+  const QFileInfo info(ToQString(Path));
+  return info.exists() && !info.isDir();
+}

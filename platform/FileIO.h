@@ -11,3 +11,6 @@ std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes = 0x7FFFFFF
 // which then takes the target's place (its permissions kept), so a failed write leaves the
 // old file as it was. Raises EFCreateError naming the file.
 void WriteFileBytes(const String& Path, const std::string& Bytes);
+
+// True when Path names an existing file (not a folder).
+bool FileExists(const String& Path);
