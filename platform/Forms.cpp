@@ -47,13 +47,26 @@ class TFormFrame : public QWidget {
   }
   void moveEvent(QMoveEvent* Event) override {
     QWidget::moveEvent(Event);
-    // The window system adds its frame after the window is shown; the outer size the form
-    // was given then still has to hold.
+    FForm->FLeft = frameGeometry().x();
+    FForm->FTop = frameGeometry().y();
+    ApplyPendingSize();
+  }
+  void showEvent(QShowEvent* Event) override {
+    QWidget::showEvent(Event);
+    ApplyPendingSize();
+  }
+
+ public:
+  // The window system adds its frame once the window is shown; the outer size the form was
+  // given before still has to hold.
+  void ApplyPendingSize() {
     if (PendingOuterSize && !FForm->FrameExtra().isNull()) {
       PendingOuterSize = false;
       FForm->SyncOuterSize();
     }
   }
+
+ public:
 
  private:
   TForm* FForm;
@@ -160,10 +173,26 @@ void TForm::SetClientWidth(Integer Value) { SetBounds(FLeft, FTop, FWidth - Clie
 void TForm::SetClientHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + Value); }
 
 void TForm::WindowResized(Integer NewWidth, Integer NewHeight) {
+  // The client area changed because the window did: the form's size is the outer one.
   const QSize extra = FrameExtra();
-  FWidth = FFrame->width() + extra.width();
-  FHeight = FFrame->height() + extra.height();
-  TWinControl::WindowResized(NewWidth, NewHeight);
+  if (FFrame->PendingOuterSize) {
+    // Until the frame is known, the outer size the form was given stands; a size that
+    // differs from it with no frame known is the window system's or the user's.
+    const QSize expected(FWidth - extra.width(), FHeight - extra.height());
+    if (FFrame->size() != expected) {
+      if (!extra.isNull()) {
+        FFrame->ApplyPendingSize();
+        return;
+      }
+      FFrame->PendingOuterSize = false;
+    }
+  }
+  if (!FFrame->PendingOuterSize) {
+    FWidth = FFrame->width() + extra.width();
+    FHeight = FFrame->height() + extra.height();
+  }
+  AlignControls();
+  Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(static_cast<Word>(NewWidth), static_cast<Word>(NewHeight)));
 }
 
 void TForm::SetBorderIcons(TBorderIcons Value) {
@@ -249,6 +278,7 @@ void TForm::SetVisible(bool Value) { TControl::SetVisible(Value); }
 void TForm::VisibleChanged() {
   if (FVisible) {
     FFrame->show();
+    FFrame->ApplyPendingSize();
     AlignControls();
     if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
   } else {

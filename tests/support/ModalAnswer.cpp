@@ -33,7 +33,10 @@ SeenModal Describe(QWidget* w) {
     m.Text = box->text();
     m.Icon = box->icon();
     for (QAbstractButton* b : box->buttons()) m.Buttons << b->text();
-    if (box->defaultButton()) m.DefaultButton = box->defaultButton()->text();
+    if (box->defaultButton()) {
+      m.DefaultButton = box->defaultButton()->text();
+      m.Default = box->standardButton(box->defaultButton());
+    }
   } else if (auto* fd = qobject_cast<QFileDialog*>(w)) {
     m.Kind = "file";
     if (auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) m.Text = edit->text();

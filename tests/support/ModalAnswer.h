@@ -19,6 +19,7 @@ struct SeenModal {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QStringList Buttons;  // message box: button texts in order
   QString DefaultButton;
+  QMessageBox::StandardButton Default = QMessageBox::NoButton;
   QString Directory;    // file dialog: the folder it shows
   QStringList Filters;  // file dialog: its name filters
   QString SelectedFilter;
