@@ -1,0 +1,155 @@
+#pragma once
+// Drawing surfaces: TCanvas with its font, brush and pen, device contexts (HDC), the control
+// canvas that draws on a control's window, text metrics and the caret.
+#include <functional>
+#include <memory>
+
+#include "Classes.h"
+#include "Font.h"
+
+class QPainter;
+class QFont;
+class QRect;
+class TControl;
+class TWinControl;
+
+// A device context: a surface being drawn on. During a window paint it stands for the paint;
+// outside a paint, a control hands out one that draws onto its window. Platform-internal members.
+class TDeviceContext {
+ public:
+  // Draws through Painter, which stays owned by the caller.
+  explicit TDeviceContext(QPainter* Painter);
+  // Opens a painter per drawing operation: Begin gives it, End gets what was touched.
+  TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End);
+  ~TDeviceContext();
+
+  // The font selected into the context (the last canvas font that drew here).
+  const QFont& SelectedFont() const;
+  void SelectFont(const QFont& Font);
+
+  QPainter* BeginDraw();
+  void EndDraw(const QRect& Touched);
+
+ private:
+  QPainter* FPainter = nullptr;
+  std::function<QPainter*()> FBegin;
+  std::function<void(const QRect&)> FEnd;
+  std::unique_ptr<QFont> FFont;
+};
+using HDC = TDeviceContext*;
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+class TBrush : public TPersistent {
+ public:
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle Value);
+  TNotifyEvent OnChange;
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+class TPen : public TPersistent {
+ public:
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle Value);
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value);
+  TNotifyEvent OnChange;
+
+ private:
+  TColor FColor = clBlack;
+  TPenStyle FStyle = psSolid;
+  Integer FWidth = 1;
+};
+
+class TCanvas : public TPersistent {
+ public:
+  TCanvas();
+  ~TCanvas() override;
+
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+  TPen* Pen() const { return FPen.get(); }
+  void SetPen(TPen* Value) { FPen->Assign(Value); }
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint Value) { FPenPos = Value; }
+
+  // The device context drawn on; nullptr when there is none.
+  virtual HDC Handle();
+  void SetHandle(HDC Value);
+  bool HandleAllocated() const { return FHandle != nullptr; }
+
+  // Text is document text (bytes in the system code page), drawn cell by cell exactly as the
+  // memo draws it; opaque on the brush colour unless the brush is bsClear.
+  void TextOut(Integer X, Integer Y, const AnsiString& Text);
+  Integer TextWidth(const AnsiString& Text);
+  Integer TextHeight(const AnsiString& Text);
+  TPoint TextExtent(const AnsiString& Text) { return Point(TextWidth(Text), TextHeight(Text)); }
+  void FillRect(const TRect& Rect);
+  void FrameRect(const TRect& Rect);
+  void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
+  void MoveTo(Integer X, Integer Y) { FPenPos = Point(X, Y); }
+  void LineTo(Integer X, Integer Y);
+  void Draw(Integer X, Integer Y, const class QImage& Image);
+
+ protected:
+  virtual void CreateHandle() {}
+  HDC FHandle = nullptr;
+
+ private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
+  TPoint FPenPos;
+};
+
+// A canvas on a control. Its Handle is the paint's context while one is set (SetHandle), and
+// otherwise a context of the control's own window, so drawing lands over what the control shows.
+class TControlCanvas : public TCanvas {
+ public:
+  TControl* Control() const { return FControl; }
+  void SetControl(TControl* Value);
+  HDC Handle() override;
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TControl* FControl = nullptr;
+};
+
+struct TTextMetric {
+  Integer tmHeight = 0;
+  Integer tmAscent = 0;
+  Integer tmDescent = 0;
+  Integer tmAveCharWidth = 0;
+};
+// Metrics of the font selected into DC.
+BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics);
+// Metrics of a font.
+TTextMetric GetTextMetrics(const TFont& Font);
+
+// The caret of a control that has one (the memo): hiding nests, as in the system.
+BOOL HideCaret(TWinControl* Control);
+BOOL ShowCaret(TWinControl* Control);
+
+// Controls that offer a device context of their window outside a paint derive from this.
+class TDeviceContextSource {
+ public:
+  virtual ~TDeviceContextSource() = default;
+  virtual HDC WindowDC() = 0;
+  virtual bool HideCaretOnce() { return false; }
+  virtual bool ShowCaretOnce() { return false; }
+};

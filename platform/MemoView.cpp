@@ -1,0 +1,303 @@
+#include "MemoView.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextCharFormat>
+
+#include "CodePage.h"
+#include "KeyMap.h"
+#include "Memo.h"
+#include "MemoState.h"
+#include "QtBridge.h"
+
+TMemoView::TMemoView(TMemo* Memo) : FMemo(Memo) {
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+  viewport()->setAutoFillBackground(false);
+  TMemoState* d = Memo->D.get();
+  auto remember = [d](bool Vertical) {
+    return [d, Vertical](int Action) {
+      int code = SB_THUMBTRACK;
+      switch (Action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        default: break;
+      }
+      (Vertical ? d->LastVAction : d->LastHAction) = code;
+    };
+  };
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(true));
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(false));
+}
+
+void TMemoView::scrollContentsBy(int, int) {
+  TMemoState* d = FMemo->D.get();
+  if (d->SyncingBars) return;
+  const int v = verticalScrollBar()->value();
+  const int h = horizontalScrollBar()->value();
+  if (v != d->TopLine) {
+    const int code = d->LastVAction;
+    d->LastVAction = SB_THUMBTRACK;
+    d->SetTopLine(v, static_cast<UINT>(code));
+  }
+  if (h != d->LeftX && !d->WordWrap) {
+    const int code = d->LastHAction;
+    d->LastHAction = SB_THUMBTRACK;
+    d->SetLeftX(h, static_cast<UINT>(code));
+  }
+}
+
+bool TMemoView::focusNextPrevChild(bool Next) {
+  if (FMemo->WantTabs()) return false;
+  return QAbstractScrollArea::focusNextPrevChild(Next);
+}
+
+bool TMemoView::event(QEvent* Event) {
+  if (Event->type() == QEvent::ShortcutOverride) {
+    // Typing and editing keys belong to the control; Ctrl+letter shortcuts go to the menus first.
+    auto* ke = static_cast<QKeyEvent*>(Event);
+    const auto mods = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int k = ke->key();
+    const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Left || k == Qt::Key_Right ||
+                         k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Home || k == Qt::Key_End ||
+                         k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (!mods && (editing || (!ke->text().isEmpty() && ke->text()[0].isPrint()))) {
+      Event->accept();
+      return true;
+    }
+  }
+  if (Event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(Event);
+    if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && FMemo->WantTabs() &&
+        !(ke->modifiers() & Qt::ControlModifier)) {
+      keyPressEvent(ke);
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(Event);
+}
+
+void TMemoView::paintEvent(QPaintEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  d->EnsureLayout();
+  d->EnsureImage();
+  if (!d->Dirty.isEmpty()) {
+    FMemo->Perform(WM_PAINT, 0, 0);
+    d->Dirty = QRegion();
+  }
+  QPainter p(viewport());
+  p.setClipRegion(Event->region());
+  p.drawImage(0, 0, d->Image);
+  d->DrawOverlay(p);
+}
+
+void TMemoView::keyPressEvent(QKeyEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  d->EnsureLayout();
+  const Word vk = VirtualKeyOf(Event);
+  const TShiftState shift = ShiftStateFromQt(Event->modifiers());
+  d->PendingText = Event->text();
+  const bool alt = shift & ssAlt;
+  const LRESULT handled = FMemo->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, static_cast<LPARAM>(shift));
+  const QString text = d->PendingText;
+  d->PendingText.clear();
+  if (handled) {
+    Event->accept();
+    return;
+  }
+  const bool ctrl = Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  if (!text.isEmpty() && !ctrl && !alt && text[0].isPrint()) {
+    d->PendingText = text;
+    FMemo->Perform(WM_CHAR, text[0].unicode() < 0x80 ? text[0].unicode() : 0, 0);
+    d->PendingText.clear();
+    Event->accept();
+    return;
+  }
+  Event->ignore();
+}
+
+void TMemoView::keyReleaseEvent(QKeyEvent* Event) {
+  if (Event->isAutoRepeat()) return;
+  const Word vk = VirtualKeyOf(Event);
+  const TShiftState shift = ShiftStateFromQt(Event->modifiers());
+  FMemo->Perform((shift & ssAlt) ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LPARAM>(shift));
+}
+
+namespace {
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+}  // namespace
+
+void TMemoView::mousePressEvent(QMouseEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  d->EnsureLayout();
+  const QPoint pos = Event->position().toPoint();
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (Event->button() == Qt::LeftButton) {
+    bool pastEnd;
+    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
+    const bool extend = Event->modifiers() & Qt::ShiftModifier;
+    d->MoveCaret(c.Offset, extend);
+    d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+    d->Dragging = true;
+    d->WordDrag = false;
+    d->CaretMoved();
+  }
+  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
+  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
+}
+
+void TMemoView::mouseDoubleClickEvent(QMouseEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  const QPoint pos = Event->position().toPoint();
+  if (Event->button() == Qt::LeftButton) {
+    bool pastEnd;
+    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
+    Integer lo, hi;
+    d->WordAt(c.Offset, lo, hi);
+    d->SetSelection(lo, hi);
+    d->WordAnchorLo = lo;
+    d->WordAnchorHi = hi;
+    d->Dragging = true;
+    d->WordDrag = true;
+  }
+  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons()) | ssDouble;
+  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
+}
+
+void TMemoView::mouseMoveEvent(QMouseEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  const QPoint pos = Event->position().toPoint();
+  if (d->Dragging && (Event->buttons() & Qt::LeftButton)) {
+    const int h = d->LineHeight();
+    if (pos.y() < 0) d->SetTopLine(d->TopLine - 1, SB_LINEUP);
+    else if (pos.y() >= d->VisibleLines() * h) d->SetTopLine(d->TopLine + 1, SB_LINEDOWN);
+    bool pastEnd;
+    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
+    if (d->WordDrag) {
+      Integer lo, hi;
+      d->WordAt(c.Offset, lo, hi);
+      if (c.Offset < d->WordAnchorLo) d->SetSelection(d->WordAnchorHi, lo);
+      else d->SetSelection(d->WordAnchorLo, std::max(hi, d->WordAnchorHi));
+    } else {
+      d->MoveCaret(c.Offset, true);
+      d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+    }
+    d->ScrollToCaret();
+  }
+  FMemo->MouseMove(ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
+}
+
+void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  if (Event->button() == Qt::LeftButton) d->Dragging = false;
+  const QPoint pos = Event->position().toPoint();
+  FMemo->MouseUp(ButtonOf(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
+}
+
+void TMemoView::wheelEvent(QWheelEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  const int steps = Event->angleDelta().y() / 40;  // 120 per notch, three lines a notch
+  if (steps == 0) {
+    Event->ignore();
+    return;
+  }
+  d->SetTopLine(d->TopLine - steps, steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+  Event->accept();
+}
+
+void TMemoView::focusInEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusInEvent(Event);
+  FMemo->D->CaretMoved();
+  if (FMemo->OnEnter) FMemo->OnEnter(FMemo);
+}
+
+void TMemoView::focusOutEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusOutEvent(Event);
+  TMemoState* d = FMemo->D.get();
+  d->Blink.stop();
+  d->Dragging = false;
+  viewport()->update();
+  if (FMemo->OnExit) FMemo->OnExit(FMemo);
+}
+
+void TMemoView::inputMethodEvent(QInputMethodEvent* Event) {
+  TMemoState* d = FMemo->D.get();
+  d->EnsureLayout();
+  if (!FMemo->ReadOnly()) {
+    if (Event->replacementLength() > 0 || Event->replacementStart() != 0) {
+      // Replace characters around the caret (counted in UTF-16 units of the caret's line).
+      const int line = d->Layout.LineFromChar(d->Caret);
+      const Integer ls = d->Layout.LineStart(line);
+      const AnsiString before = d->Buf.Substr(ls, d->Caret - ls);
+      const QString qb = CodePageToQString(before);
+      const int start = std::clamp(static_cast<int>(qb.size()) + Event->replacementStart(), 0, static_cast<int>(qb.size()));
+      const Integer from = ls + static_cast<Integer>(QStringToCodePage(qb.left(start)).size());
+      const AnsiString after = d->Buf.Substr(d->Caret, d->Layout.LineEnd(d->Buf, line) - d->Caret);
+      const QString qa = CodePageToQString(before + after);
+      const QString removed = qa.mid(start, Event->replacementLength());
+      const Integer count = static_cast<Integer>(QStringToCodePage(removed).size());
+      d->SetSelection(from, from + count);
+    }
+    if (!Event->commitString().isEmpty()) {
+      d->Preedit.clear();
+      d->ReplaceSelection(QStringToCodePage(Event->commitString()), 1);
+    } else if (Event->replacementLength() > 0) {
+      d->ReplaceSelection("", 0);
+    }
+  }
+  d->Preedit = Event->preeditString();
+  d->PreeditCursor = static_cast<int>(d->Preedit.size());
+  for (const QInputMethodEvent::Attribute& a : Event->attributes())
+    if (a.type == QInputMethodEvent::Cursor) d->PreeditCursor = a.start;
+  d->CaretMoved();
+  viewport()->update();
+  Event->accept();
+}
+
+QVariant TMemoView::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  TMemoState* d = FMemo->D.get();
+  switch (Query) {
+    case Qt::ImEnabled: return FMemo->Enabled() && !FMemo->ReadOnly();
+    case Qt::ImCursorRectangle: {
+      QRect r = d->CaretRect();
+      r.translate(viewport()->pos());
+      return r;
+    }
+    case Qt::ImFont: return d->Face->Font();
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+      const int line = d->Layout.LineFromChar(d->Caret);
+      const Integer ls = d->Layout.LineStart(line);
+      const Integer le = d->Layout.LineEnd(d->Buf, line);
+      if (Query == Qt::ImSurroundingText) return CodePageToQString(d->Buf.Substr(ls, le - ls));
+      const Integer at = Query == Qt::ImCursorPosition ? d->Caret : std::clamp(d->Anchor, ls, le);
+      return static_cast<int>(CodePageToQString(d->Buf.Substr(ls, std::max<Integer>(0, at - ls))).size());
+    }
+    case Qt::ImCurrentSelection: return CodePageToQString(FMemo->SelText());
+    case Qt::ImMaximumTextLength: return QVariant();
+    default: return QAbstractScrollArea::inputMethodQuery(Query);
+  }
+}
+
+void TMemoView::resizeEvent(QResizeEvent* Event) {
+  QAbstractScrollArea::resizeEvent(Event);
+  TMemoState* d = FMemo->D.get();
+  d->EnsureLayout();
+  d->TopLine = std::min(d->TopLine, d->MaxTopLine());
+  d->UpdateScrollBars();
+}
