@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include "CodePage.h"
 #include "EventGuard.h"
 #include "QtBridge.h"
 
@@ -39,8 +40,8 @@ QStringList NameFilters(const String& Filter) {
 }
 
 // The find text is document text in the system code page.
-QString ToUnicode(const AnsiString& Bytes) { return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size())); }
-AnsiString FromUnicode(const QString& Text) { return Text.toUtf8().toStdString(); }
+QString ToUnicode(const AnsiString& Bytes) { return CodePageToQString(Bytes); }
+AnsiString FromUnicode(const QString& Text) { return QStringToCodePage(Text); }
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "EventGuard.h"
-#include "QtKeyCodes.h"
+#include "KeyMap.h"
 #include "Menus.h"
 #include "QtBridge.h"
 

@@ -104,7 +104,11 @@ void ChooseFile(const QString& Path) {
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
       return;
     }
-    fd->selectFile(Path);
+    // Typed into the name field, as a user does; a full path is taken as it is.
+    if (auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(Path);
+    else
+      fd->selectFile(Path);
     QMetaObject::invokeMethod(fd, "accept");
   });
 }
