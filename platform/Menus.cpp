@@ -92,7 +92,9 @@ void TMenuItem::UpdateAction() {
   // The shortcut is only shown: the form matches shortcut keys over the menu tree itself,
   // so Qt must not take them first.
   QString text = ToQString(FCaption);
-  if (FShortCut != scNone) text += QLatin1Char('\t') + ToQString(ShortCutToText(FShortCut));
+  // A menu-bar entry shows its caption only.
+  const bool onBar = FParent && FParent->FContainer;
+  if (FShortCut != scNone && !onBar) text += QLatin1Char('\t') + ToQString(ShortCutToText(FShortCut));
   FAction->setText(text);
   FAction->setSeparator(IsLine());
   FAction->setCheckable(FChecked);
@@ -136,6 +138,7 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
   QAction* before = Index < Count() ? FItems[Index]->FAction : nullptr;
   FItems.insert(FItems.begin() + Index, Item);
   Item->FParent = this;
+  Item->UpdateAction();
   if (target) target->insertAction(before, Item->FAction);
 }
 
@@ -144,6 +147,7 @@ void TMenuItem::Remove(TMenuItem* Item) {
   if (it == FItems.end()) return;
   FItems.erase(it);
   Item->FParent = nullptr;
+  Item->UpdateAction();
   if (QWidget* target = FContainer ? FContainer : FSubMenu) target->removeAction(Item->FAction);
 }
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -434,6 +436,107 @@ TEST_F(MainWindow, WindowShadeRollsUpAndBack) {
   Form1->N12->Click();
   EXPECT_EQ(Form1->Tag, 0);
   EXPECT_EQ(Form1->Height(), h);
+}
+
+TEST_F(MainWindow, ClosingWhileRolledUpStoresTheRolledUpHeight) {
+  Start();
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Height(), 40);
+  Form1->Close();
+  EXPECT_NE(Slurp(QPath("memo.ini")).find("height=40\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, WindowShadeRestoresTheSavedHeightNotAResizedOne) {
+  Start();
+  const Integer h = Form1->Height();
+  Form1->N12->Click();
+  Form1->SetHeight(200);
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Height(), h);
+}
+
+TEST_F(MainWindow, FixedSizesAndCharacterSetsWorkWhenInvoked) {
+  Start();
+  Form1->small1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 9);
+  EXPECT_TRUE(Form1->small1->Checked());
+  EXPECT_FALSE(Form1->big1->Checked());
+  Form1->normal1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 10);
+  EXPECT_TRUE(Form1->normal1->Checked());
+  EXPECT_FALSE(Form1->small1->Checked());
+  Form1->big1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_TRUE(Form1->big1->Checked());
+  EXPECT_FALSE(Form1->normal1->Checked());
+  Form1->Button2->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Charset(), ANSI_CHARSET);
+  Form1->Button1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Charset(), SHIFTJIS_CHARSET);
+}
+
+TEST_F(MainWindow, TheFontCommandKeepsTheFontWhenCancelled) {
+  Start();
+  ModalAnswer::Cancel();
+  Form1->N14->Click();
+  EXPECT_EQ(LastSeen().Kind, "font");
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "FixedSys");
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_TRUE(Form1->Memo1->Enabled());
+}
+
+// The find dialog's "find next" button, pressed with this find text.
+void FindNext(const QString& text) {
+  Form1->N15->Click();
+  QDialog* d = Form1->FindDialog1->Dialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  d->findChild<QLineEdit*>()->setText(text);
+  d->findChild<QPushButton*>("findNext")->click();
+}
+
+TEST_F(MainWindow, FindSelectsTheFirstOccurrenceEveryTime) {
+  Start();
+  Form1->Memo1->SetText("abc xyz abc");
+  FindNext("abc");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 0);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 3);
+  FindNext("xyz");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+  FindNext("xyz");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+
+  ModalAnswer::Press(QMessageBox::Ok);
+  FindNext("ABC");
+  EXPECT_EQ(LastSeen().Text, QString("Could not find \"ABC\" in Memo1."));
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
+  EXPECT_EQ(LastSeen().Buttons.size(), 1);
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+}
+
+TEST_F(MainWindow, FindCountsBytesAndMatchesOnlyOnCharacterBoundaries) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  Start();
+  // "アA日本": the trail byte of "ア" is an "A" that must not match.
+  Form1->Memo1->SetText("\x83\x41\x41\x93\xFA\x96\x7B");
+  FindNext("A");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 2);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 1);
+  FindNext(QString::fromUtf8("日本"));
+  EXPECT_EQ(Form1->Memo1->SelStart(), 3);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 4);
+  SetSystemCodePage(CP_UTF8);
+}
+
+TEST_F(MainWindow, ShiftJisFilesKeepTheirBytesThroughOpenAndSave) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  // "日本\n" plus a character whose trail byte is 0x5C, then a lone CR.
+  Spit(QPath("sjis.txt"), "\x93\xFA\x96\x7B\n\x95\x5C\r");
+  Start({Path("sjis.txt")});
+  EXPECT_EQ(Form1->Memo1->Text(), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
+  Form1->N2->Click();
+  EXPECT_EQ(Slurp(QPath("sjis.txt")), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
+  SetSystemCodePage(CP_UTF8);
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ TEST(Menus, StatesShowOnTheMenuBar) {
   big->SetVisible(false);
   t.Item(edit, "Undo", scCtrl | 'Z');
 
+  t.Item(t.menu->Items(), "Search", scCtrl | 'F');
   QList<QAction*> top = t.menu->MenuBar()->actions();
-  ASSERT_EQ(top.size(), 1);
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[1]->text(), QString("Search"));  // the bar shows no shortcut text
   ASSERT_NE(top[0]->menu(), nullptr);
   QList<QAction*> sub = top[0]->menu()->actions();
   ASSERT_EQ(sub.size(), 4);
