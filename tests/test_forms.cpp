@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QWidget>
 #include <cstdlib>
@@ -127,6 +128,16 @@ TEST_F(Forms, MessageBoxButtonsIconsAndAnswers) {
   ModalAnswer::Press(QMessageBox::Cancel);
   Application->MessageBox("text", "caption", MB_OKCANCEL);
   EXPECT_TRUE(ModalAnswer::Seen()[0].Buttons.contains(QString::fromUtf8("キャンセル")));
+}
+
+TEST_F(Forms, TheExecutablesPathIsTheRunningProgramsUnlessATestSetsIt) {
+  Application->SetExeName("");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(Application->ExeName())).canonicalFilePath(),
+            QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+  EXPECT_EQ(ParamStr(0), Application->ExeName());
+  Application->SetExeName("/opt/tw/typewriter");
+  EXPECT_EQ(ParamStr(0), "/opt/tw/typewriter");
+  Application->SetExeName("");
 }
 
 TEST(Display, WithoutADisplayTheProgramSaysSoInsteadOfAborting) {
