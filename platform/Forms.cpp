@@ -390,8 +390,10 @@ void TApplication::Run() {
   if (FMainForm && !FTerminated) FMainForm->Show();
   if (!FTerminated && FMainForm) QApplication::exec();
   FRunning = false;
-  // The forms go while the Qt application still exists.
+  // The forms go while the Qt application still exists; the application itself goes before
+  // the program ends, so that it hands the clipboard over to the desktop.
   DestroyComponents();
+  FOwnApp.reset();
 }
 
 void TApplication::Terminate() {
