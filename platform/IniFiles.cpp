@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "CodePage.h"
 #include "FileIO.h"
 #include "QtBridge.h"
 
@@ -75,7 +76,16 @@ std::string ValueOf(const std::string& body) {
   // A value in matching quotes loses them, as the profile functions do.
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     v = v.substr(1, v.size() - 2);
-  if (v.size() > kMaxValue) v.resize(kMaxValue);
+  if (v.size() > kMaxValue) {
+    // Cut on a character boundary of the file's code page.
+    std::size_t end = 0;
+    while (end < v.size()) {
+      const std::size_t next = end + static_cast<std::size_t>(CharLength(v.data() + end, v.size() - end));
+      if (next > kMaxValue) break;
+      end = next;
+    }
+    v.resize(end);
+  }
   return v;
 }
 
@@ -88,7 +98,9 @@ std::optional<std::string> ReadFileIfAny(const String& path) {
   }
 }
 
-std::optional<std::string> FindValue(const String& path, const String& section, const String& ident) {
+// The file is text in the system code page; names and values cross over as UTF-8.
+std::optional<std::string> FindValue(const String& path, const String& sectionUtf8, const String& identUtf8) {
+  const std::string section = Utf8ToCodePage(sectionUtf8), ident = Utf8ToCodePage(identUtf8);
   auto bytes = ReadFileIfAny(path);
   if (!bytes) return std::nullopt;
   bool inSection = false;
@@ -98,7 +110,7 @@ std::optional<std::string> FindValue(const String& path, const String& section, 
       continue;
     }
     if (!inSection) continue;
-    if (auto k = KeyName(l.Body); k && SameText(*k, ident)) return ValueOf(l.Body);
+    if (auto k = KeyName(l.Body); k && SameText(*k, ident)) return CodePageToUtf8(ValueOf(l.Body));
   }
   return std::nullopt;
 }
@@ -155,7 +167,9 @@ bool TIniFile::ValueExists(const String& Section, const String& Ident) const {
   return FindValue(FFileName, Section, Ident).has_value();
 }
 
-void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, const String& ValueUtf8) {
+  const std::string Section = Utf8ToCodePage(SectionUtf8), Ident = Utf8ToCodePage(IdentUtf8),
+                    Value = Utf8ToCodePage(ValueUtf8);
   std::string bytes;
   if (QFile::exists(ToQString(FFileName))) {
     try {

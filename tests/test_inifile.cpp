@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "CodePage.h"
 #include "IniFiles.h"
 
 namespace {
@@ -95,6 +96,18 @@ TEST_F(IniFile, AFileThatCannotBeWrittenRaisesAnErrorNamingIt) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
   }
   EXPECT_EQ(ini.ReadInteger("data", "width", 5), 5);
+}
+
+TEST_F(IniFile, TheFileIsInTheSystemCodePage) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  TIniFile ini(file);
+  ini.WriteString("data", "fontname", "ＭＳ Ｐゴシック");
+  EXPECT_EQ(Slurp(path), "[data]\r\nfontname=\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E\r\n");
+  EXPECT_EQ(ini.ReadString("data", "fontname", ""), "ＭＳ Ｐゴシック");
+  // A long value is cut before a character that would not fit whole.
+  Spit(path, "[data]\r\nlong=" + std::string(1022, 'x') + "\x82\xA0\r\n");
+  EXPECT_EQ(ini.ReadString("data", "long", ""), std::string(1022, 'x'));
+  SetSystemCodePage(CP_UTF8);
 }
 
 }  // namespace
