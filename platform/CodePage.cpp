@@ -105,6 +105,8 @@ int SystemCodePage() {
   return g_codePage;
 }
 
+int DetectSystemCodePage() { return DecideCodePage(); }
+
 void SetSystemCodePage(int CodePage) { g_codePage = CodePage == CP_SHIFTJIS ? CP_SHIFTJIS : CP_UTF8; }
 
 bool IsLeadByte(Byte B) { return SystemCodePage() == CP_SHIFTJIS && IsSjisLead(B); }

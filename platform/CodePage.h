@@ -13,6 +13,9 @@ constexpr int CP_SHIFTJIS = 932;
 
 // The code page in force (decided once, on first use).
 int SystemCodePage();
+// Decides the code page afresh from TYPEWRITER_CODEPAGE and the locale (SystemCodePage keeps
+// the first answer).
+int DetectSystemCodePage();
 // Switches the code page for the rest of the run (tests; the program keeps the one it started with).
 void SetSystemCodePage(int CodePage);
 

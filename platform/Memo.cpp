@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,8 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), D(std::make_unique<TMemo
   FHeight = 89;
   D->UpdateFace();
   D->View = new TMemoView(this);
-  D->Blink.setInterval(QGuiApplication::styleHints() ? 530 : 530);
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  D->Blink.setInterval(flash > 0 ? flash / 2 : 530);
   QObject::connect(&D->Blink, &QTimer::timeout, [this] {
     D->BlinkOn = !D->BlinkOn;
     if (D->View) D->View->viewport()->update(D->CaretRect().adjusted(-1, 0, 1, 0));
@@ -47,6 +49,10 @@ TMemo::~TMemo() {
   D->Blink.stop();
   delete D->ExternalPainter;
   D->ExternalPainter = nullptr;
+  // The window goes first, while the state its events reach still exists.
+  TMemoView* view = D->View;
+  D->View = nullptr;
+  delete view;
 }
 
 // ---- text ------------------------------------------------------------------------------------
@@ -285,6 +291,9 @@ void TMemo::PaintHandler(TMessage& Message) {
   }
   D->InPaint = false;
   D->PaintPainter = nullptr;
+  painter.end();
+  // A paint asked for outside Qt's own paint event still has to reach the screen.
+  if (!D->InQtPaint) D->View->viewport()->update(region);
   Message.Result = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cstring>
 
 #include "CodePage.h"
 #include "MemoView.h"
@@ -373,7 +374,6 @@ void TMemoState::RenderNow(int First, int End) {
     p.setClipRect(r);
     DrawLines(p, r);
   }
-  Dirty -= r;
   View->viewport()->update(r);
 }
 
@@ -402,8 +402,9 @@ void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
     UpdateScrollBars();
     InvalidateLines(ch.FirstLine, std::max(Layout.LineCount(), TopLine + VisibleLines() + 1));
   } else {
+    // Drawn at once, as the system control does, without a paint: a descendant that colours
+    // the text redraws what it needs from Change.
     RenderNow(ch.FirstLine, ch.EndLine);
-    InvalidateLines(ch.FirstLine, ch.EndLine);  // no-op when already rendered
   }
 }
 
@@ -434,10 +435,12 @@ bool TMemoState::Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, 
       if (UndoStack.size() > 1000) UndoStack.erase(UndoStack.begin());
     }
   }
-  Anchor = Caret = Pos + static_cast<Integer>(Text.size());
   CaretAtLineEnd = false;
   DesiredX = -1;
+  Anchor = Caret = Pos + static_cast<Integer>(Text.size());
   Apply(Pos, Count, Text);
+  // An invalid byte before the edit may now read as one character with the new text.
+  Anchor = Caret = Snap(Pos + static_cast<Integer>(Text.size()));
   Modified = true;
   CoalesceOpen = Kind != 0;
   ScrollToCaret();
@@ -452,18 +455,17 @@ void TMemoState::ReplaceSelection(const AnsiString& Text, int Kind) {
   Replace(lo, hi - lo, Text, Kind);
 }
 
-void TMemoState::SetWholeText(AnsiString Value) {
-  if (auto nul = Value.find('\0'); nul != AnsiString::npos) Value.resize(nul);
-  if (Value.size() > static_cast<std::size_t>(MaxMemoText))
-    throw EOutOfResources("Text exceeds memo capacity");
-  if (static_cast<Integer>(Value.size()) == Len()) {
+void TMemoState::SetWholeText(const AnsiString& Value) {
+  // The text ends at its first NUL.
+  const void* nul = std::memchr(Value.data(), 0, Value.size());
+  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - Value.data()) : Value.size();
+  if (n > static_cast<std::size_t>(MaxMemoText)) throw EOutOfResources("Text exceeds memo capacity");
+  if (static_cast<std::size_t>(Len()) == n) {
     bool same = true;
     for (Integer i = 0; i < Len() && same; ++i) same = Buf.At(i) == Value[static_cast<std::size_t>(i)];
     if (same) return;
   }
-  Buf.Assign(Value.data(), Value.size());
-  Value.clear();
-  Value.shrink_to_fit();
+  Buf.Assign(Value.data(), n);
   Anchor = Caret = 0;
   CaretAtLineEnd = false;
   TopLine = 0;
@@ -488,10 +490,11 @@ void TMemoState::UndoStep(bool Redo) {
   TUndoStep step = from.back();
   from.pop_back();
   const Integer count = static_cast<Integer>(step.Inserted.size());
+  Anchor = Caret = step.Pos;
   Apply(step.Pos, count, step.Removed);
   to.push_back(TUndoStep{step.Pos, step.Inserted, step.Removed, Anchor, Caret, 0});
-  Anchor = step.Pos;
-  Caret = step.Pos + static_cast<Integer>(step.Removed.size());
+  Anchor = Snap(step.Pos);
+  Caret = Snap(step.Pos + static_cast<Integer>(step.Removed.size()));
   if (Redo) Anchor = Caret;
   CaretAtLineEnd = false;
   DesiredX = -1;

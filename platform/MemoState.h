@@ -68,6 +68,7 @@ struct TMemoState {
   QImage Image;
   QRegion Dirty;
   bool InPaint = false;
+  bool InQtPaint = false;
   QPainter* PaintPainter = nullptr;
   QPainter* ExternalPainter = nullptr;
   std::unique_ptr<TDeviceContext> WindowDC;
@@ -83,6 +84,7 @@ struct TMemoState {
   QRect LastCaretRect;
   bool SyncingBars = false;
   int LastVAction = 5, LastHAction = 5;
+  int WheelRest = 0;
   bool Dragging = false;
   bool WordDrag = false;
   Integer WordAnchorLo = 0, WordAnchorHi = 0;
@@ -139,7 +141,7 @@ struct TMemoState {
   bool Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, bool Undoable = true);
   void ReplaceSelection(const AnsiString& Text, int Kind);
   void Apply(Integer Pos, Integer Count, const AnsiString& Text);
-  void SetWholeText(AnsiString Value);
+  void SetWholeText(const AnsiString& Value);
   void UndoStep(bool Redo);
 
   // Keys and painting.

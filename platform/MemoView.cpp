@@ -93,7 +93,15 @@ void TMemoView::paintEvent(QPaintEvent* Event) {
   d->EnsureLayout();
   d->EnsureImage();
   if (!d->Dirty.isEmpty()) {
-    FMemo->Perform(WM_PAINT, 0, 0);
+    d->InQtPaint = true;
+    try {
+      FMemo->Perform(WM_PAINT, 0, 0);
+    } catch (...) {
+      d->InQtPaint = false;
+      d->Dirty = QRegion();
+      throw;
+    }
+    d->InQtPaint = false;
     d->Dirty = QRegion();
   }
   QPainter p(viewport());
@@ -209,12 +217,13 @@ void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TMemoView::wheelEvent(QWheelEvent* Event) {
   TMemoState* d = FMemo->D.get();
-  const int steps = Event->angleDelta().y() / 40;  // 120 per notch, three lines a notch
-  if (steps == 0) {
-    Event->ignore();
-    return;
-  }
-  d->SetTopLine(d->TopLine - steps, steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+  // 120 per notch, three lines a notch; fine-grained wheels add up to whole lines.
+  d->WheelRest += Event->angleDelta().y();
+  const int steps = d->WheelRest / 40;
+  d->WheelRest -= steps * 40;
+  if (steps != 0) d->SetTopLine(d->TopLine - steps, steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+  if (!d->WordWrap && Event->angleDelta().x() != 0)
+    d->SetLeftX(d->LeftX - Event->angleDelta().x() / 40 * d->Face->AveCharWidth(), Event->angleDelta().x() > 0 ? SB_LINEUP : SB_LINEDOWN);
   Event->accept();
 }
 
@@ -228,6 +237,7 @@ void TMemoView::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   TMemoState* d = FMemo->D.get();
   d->Blink.stop();
+  if (!d->View) return;
   d->Dragging = false;
   viewport()->update();
   if (FMemo->OnExit) FMemo->OnExit(FMemo);
@@ -297,6 +307,7 @@ QVariant TMemoView::inputMethodQuery(Qt::InputMethodQuery Query) const {
 void TMemoView::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   TMemoState* d = FMemo->D.get();
+  if (!d->View) return;
   d->EnsureLayout();
   d->TopLine = std::min(d->TopLine, d->MaxTopLine());
   d->UpdateScrollBars();

@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <QAbstractScrollArea>
+#include <functional>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "CodePage.h"
 #include "Memo.h"
@@ -141,6 +144,219 @@ TEST_F(MemoTest, WordWrapMakesDisplayLinesWithinTheClientWidth) {
   EXPECT_EQ(total, static_cast<Integer>(text.size()));
   memo->SetWordWrap(false);
   EXPECT_EQ(memo->Lines()->Count(), 2);
+}
+
+TEST_F(MemoTest, InputMethodPreeditAndCommit) {
+  EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+  type("ab");
+  key(Qt::Key_Left);
+  HideCaret(memo.get());
+  const QImage before = w->grab().toImage();
+  QInputMethodEvent pre(QString::fromUtf8("\xE3\x81\x8B\xE3\x82\x93"), {});
+  QApplication::sendEvent(w, &pre);
+  EXPECT_EQ(memo->Text(), "ab");  // pre-edit text is shown, not inserted
+  EXPECT_FALSE(w->grab().toImage() == before);
+  const TPoint caret = memo->PosFromChar(1);
+  const QRect r = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_GT(r.left(), caret.X);  // the candidate window opens after the pre-edit text
+  EXPECT_EQ(r.height(), memo->LineHeight());
+  EXPECT_EQ(w->inputMethodQuery(Qt::ImSurroundingText).toString(), "ab");
+  EXPECT_EQ(w->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+  EXPECT_TRUE(w->inputMethodQuery(Qt::ImEnabled).toBool());
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("\xE6\x84\x9F"));
+  QApplication::sendEvent(w, &commit);
+  EXPECT_EQ(memo->Text(), "a\xE6\x84\x9F" "b");
+  EXPECT_EQ(memo->SelStart(), 4);
+  EXPECT_EQ(w->grab().toImage() == before, false);
+  ShowCaret(memo.get());
+}
+
+TEST_F(MemoTest, CharactersTheCodePageCannotHoldBecomeQuestionMarks) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  type("\xE3\x81\x82\xED\x95\x9C");  // a hiragana letter, then a Hangul syllable
+  EXPECT_EQ(memo->Text(), "\x82\xA0?");
+  memo->SetText("x\x81");  // a lone lead byte stays as it is
+  EXPECT_EQ(memo->Text(), "x\x81");
+  memo->SetSelStart(2);
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(memo->Text(), "x");
+}
+
+// A descendant that sees messages and handlers the way a colouring memo does.
+class TSpyMemo : public TMemo {
+ public:
+  using TMemo::TMemo;
+  std::vector<std::string> Log;
+
+ protected:
+  void Dispatch(TMessage& M) override {
+    TMemo::Dispatch(M);
+    if (M.Msg == WM_VSCROLL) Log.push_back("vscroll " + std::to_string(FirstVisibleLine()));
+    if (M.Msg == WM_SIZE) Log.push_back("size " + std::to_string(ClientWidth()));
+  }
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    // Collapse a selection to its upper end before a plain navigation key acts.
+    if (SelLength() > 0 && Shift == 0 && Key >= VK_PRIOR && Key <= VK_DOWN) {
+      const Integer p = SelStart() + SelLength();
+      SetSelLength(0);
+      SetSelStart(p);
+    }
+    Log.push_back("keydown " + std::to_string(Key) + " at " + std::to_string(SelStart()));
+    TMemo::KeyDown(Key, Shift);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    Log.push_back("mousedown " + std::to_string(Shift) + " caret " + std::to_string(SelStart()));
+    TMemo::MouseDown(Button, Shift, X, Y);
+  }
+};
+
+TEST(MemoMessages, ScrollingReachesTheWindowProcedureAfterTheControlScrolled) {
+  SetSystemCodePage(CP_UTF8);
+  TSpyMemo memo(nullptr);
+  memo.Font()->SetName("FixedSys");
+  memo.Font()->SetHeight(-16);
+  memo.SetScrollBars(ssVertical);
+  memo.SetBounds(0, 0, 300, 200);
+  auto* w = static_cast<QAbstractScrollArea*>(memo.Window());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->setFocus();
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo.SetText(text);
+  const int vis = memo.VisibleLineCount();
+  ASSERT_GT(vis, 3);
+
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+    int First;
+  } cases[] = {
+      {"wheel",
+       [&] {
+         QWheelEvent wheel(QPointF(50, 50), w->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(w->viewport(), &wheel);
+       },
+       3},
+      {"scroll bar", [&] { w->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, 4},
+      {"ctrl+end", [&] { QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier); }, 101 - vis},
+      {"scroll caret", [&] { memo.SetSelStart(memo.LineIndex(10)); memo.Perform(EM_SCROLLCARET); }, 10},
+      {"message", [&] { memo.Perform(WM_VSCROLL, SB_LINEDOWN); }, 11},
+  };
+  for (const Case& c : cases) {
+    memo.Log.clear();
+    c.Act();
+    ASSERT_FALSE(memo.Log.empty()) << c.What;
+    EXPECT_EQ(memo.Log.back(), "vscroll " + std::to_string(c.First)) << c.What;
+    EXPECT_EQ(std::count_if(memo.Log.begin(), memo.Log.end(), [](auto& s) { return s.rfind("vscroll", 0) == 0; }), 1) << c.What;
+    // Whole lines: the first visible line starts at the top edge.
+    EXPECT_EQ(memo.PosFromChar(memo.LineIndex(memo.FirstVisibleLine())).Y, 0) << c.What;
+  }
+  memo.Log.clear();
+  memo.SetBounds(0, 0, 250, 200);
+  w->resize(250, 200);
+  QApplication::processEvents();
+  ASSERT_FALSE(memo.Log.empty());
+  EXPECT_EQ(memo.Log.back().rfind("size", 0), 0u);
+}
+
+TEST(MemoMessages, HandlersSeeKeysBeforeAndClicksAfterTheControl) {
+  SetSystemCodePage(CP_UTF8);
+  TSpyMemo memo(nullptr);
+  memo.SetBounds(0, 0, 300, 200);
+  auto* w = static_cast<QAbstractScrollArea*>(memo.Window());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->setFocus();
+  memo.SetText("0123456789abcdefghij");
+  memo.SetSelStart(10);
+  memo.SetSelLength(5);
+  QTest::keyClick(w, Qt::Key_Left);
+  EXPECT_EQ(memo.Log.back(), "keydown 37 at 15");
+  EXPECT_EQ(memo.SelStart(), 14);  // collapsed to 15, then one to the left
+  EXPECT_EQ(memo.SelLength(), 0);
+  const TPoint p = memo.PosFromChar(3);
+  QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(p.X + 1, p.Y + 2));
+  EXPECT_EQ(memo.Log.back(), "mousedown " + std::to_string(ssLeft) + " caret 3");
+}
+
+TEST_F(MemoTest, SettingTextEndsAtNulAndSameTextChangesNothing) {
+  memo->SetText(AnsiString("abc\0def", 7));
+  EXPECT_EQ(memo->Text(), "abc");
+  EXPECT_EQ(changes, 1);
+  type("x");
+  EXPECT_TRUE(memo->Modified());
+  const AnsiString now = memo->Text();
+  memo->SetText(now);  // the same text: no change, the modified flag stays
+  EXPECT_TRUE(memo->Modified());
+  EXPECT_EQ(changes, 2);
+  char buf[3];
+  EXPECT_EQ(memo->Perform(WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf)), 2);
+  EXPECT_STREQ(buf, "xa");
+  EXPECT_EQ(memo->Perform(WM_GETTEXTLENGTH), 4);
+}
+
+TEST_F(MemoTest, TabTypesATabOnlyWhenWanted) {
+  key(Qt::Key_Tab);
+  EXPECT_EQ(memo->Text(), "");
+  memo->SetWantTabs(true);
+  w->setFocus();
+  key(Qt::Key_Tab);
+  EXPECT_EQ(memo->Text(), "\t");
+}
+
+TEST_F(MemoTest, MouseDragAndDoubleClickSelect) {
+  memo->SetText("alpha beta gamma");
+  const TPoint b = memo->PosFromChar(6), g = memo->PosFromChar(11);
+  auto* vp = static_cast<QAbstractScrollArea*>(w)->viewport();
+  QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(b.X + 3, b.Y + 3));
+  EXPECT_EQ(memo->SelText(), "beta ");
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(b.X + 1, b.Y + 3));
+  QTest::mouseMove(vp, QPoint(g.X + 1, g.Y + 3));
+  QMouseEvent move(QEvent::MouseMove, QPointF(g.X + 1, g.Y + 3), vp->mapToGlobal(QPointF(g.X + 1, g.Y + 3)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(g.X + 1, g.Y + 3));
+  EXPECT_EQ(memo->SelText(), "beta ");
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, QPoint(memo->PosFromChar(15).X + 1, b.Y + 3));
+  EXPECT_EQ(memo->SelText(), "beta gamm");
+}
+
+TEST_F(MemoTest, LinesAsAStringList) {
+  TStrings* lines = memo->Lines();
+  lines->Add("one");
+  lines->Add("two");
+  EXPECT_EQ(memo->Text(), "one\r\ntwo\r\n");
+  lines->Insert(1, "mid");
+  lines->Put(0, "ONE");
+  lines->Delete(2);
+  EXPECT_EQ(memo->Text(), "ONE\r\nmid\r\n");
+  TStringList list;
+  list.Add("x");
+  list.Add("");
+  list.Add("z");
+  lines->Assign(&list);
+  EXPECT_EQ(memo->Text(), "x\r\n\r\nz\r\n");
+  EXPECT_EQ(lines->Count(), 3);
+  EXPECT_FALSE(memo->Modified());
+  TStringList copy;
+  copy.Assign(lines);
+  EXPECT_EQ(copy.Text(), "x\r\n\r\nz\r\n");
+  memo->SetText("no break at the end");
+  lines->Add("next");
+  EXPECT_EQ(memo->Text(), "no break at the end\r\nnext");
+  EXPECT_THROW(lines->Get(5), EListError);
+}
+
+TEST(MemoLimits, TooLargeATextRaisesAndChangesNothing) {
+  SetSystemCodePage(CP_UTF8);
+  TMemo memo(nullptr);
+  memo.SetText("kept");
+  AnsiString huge(static_cast<std::size_t>(MaxMemoText) + 1, 'x');
+  EXPECT_THROW(memo.SetText(huge), EOutOfResources);
+  EXPECT_EQ(memo.Text(), "kept");
 }
 
 }  // namespace

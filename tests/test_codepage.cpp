@@ -1,0 +1,67 @@
+// The system code page: choice, character boundaries and conversions.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdlib>
+
+#include "CodePage.h"
+
+namespace {
+
+TEST(CodePage, ChosenByEnvironmentThenLocale) {
+  setenv("TYPEWRITER_CODEPAGE", "932", 1);
+  EXPECT_EQ(DetectSystemCodePage(), CP_SHIFTJIS);
+  setenv("TYPEWRITER_CODEPAGE", "65001", 1);
+  EXPECT_EQ(DetectSystemCodePage(), CP_UTF8);
+  unsetenv("TYPEWRITER_CODEPAGE");
+  EXPECT_EQ(DetectSystemCodePage(), CP_UTF8);  // the tests run in a UTF-8 locale
+}
+
+struct Conv {
+  const char* Utf8;
+  const char* Bytes;
+};
+
+TEST(CodePage, WindowsJapaneseConversions) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  const Conv cases[] = {
+      {"a\\", "a\\"},                                  // ASCII stays, the backslash too
+      {"\xE3\x81\x82", "\x82\xA0"},                    // hiragana a
+      {"\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A"},  // kanji
+      {"\xEF\xBD\xB1", "\xB1"},                        // half-width katakana a
+      {"\xEF\xBD\x9E", "\x81\x60"},                    // full-width tilde, as Windows maps it
+      {"\xE2\x91\xA0", "\x87\x40"},                    // circled digit one (NEC row 13)
+      {"\xED\x95\x9C\xE2\x82\xAC", "??"},              // Hangul and the euro sign: not in the code page
+  };
+  for (const Conv& c : cases) {
+    EXPECT_EQ(Utf8ToCodePage(c.Utf8), c.Bytes) << c.Utf8;
+    if (std::string(c.Bytes).find('?') == std::string::npos) EXPECT_EQ(CodePageToUtf8(c.Bytes), c.Utf8) << c.Utf8;
+  }
+  // Invalid sequences show as replacement characters, one per byte, and count one byte each.
+  EXPECT_EQ(CodePageToQString(AnsiString("\x81\x20\xFD", 3)), QString::fromUtf8("\xEF\xBF\xBD \xEF\xBF\xBD"));
+  struct Len {
+    const char* Bytes;
+    int Length;
+  } lengths[] = {{"A", 1}, {"\x82\xA0", 2}, {"\x81\x20", 1}, {"\x81", 1}, {"\xB1\xB1", 1}, {"\xE0\x40", 2}, {"\xFD\x40", 1}};
+  for (const Len& l : lengths) EXPECT_EQ(CharLength(l.Bytes, std::strlen(l.Bytes)), l.Length) << l.Bytes;
+  // The start of the character holding a byte, found from a known boundary.
+  const char text[] = "a\x82\xA0\x82\xA0" "b";
+  EXPECT_EQ(CharStartAt(text, 0, 2), 1u);
+  EXPECT_EQ(CharStartAt(text, 0, 4), 3u);
+  EXPECT_EQ(CharStartAt(text, 0, 5), 5u);
+  EXPECT_TRUE(IsLeadByte(0x81) && IsLeadByte(0xFC) && !IsLeadByte(0xA0) && !IsLeadByte(0x40));
+}
+
+TEST(CodePage, Utf8KeepsInvalidBytes) {
+  SetSystemCodePage(CP_UTF8);
+  struct Len {
+    const char* Bytes;
+    int Length;
+  } lengths[] = {{"\xE3\x81\x82", 3}, {"\xF0\x9F\x98\x80", 4}, {"\xE3\x81", 1}, {"\xC0\x80", 1}, {"\xED\xA0\x80", 1}, {"\x80", 1}};
+  for (const Len& l : lengths) EXPECT_EQ(CharLength(l.Bytes, std::strlen(l.Bytes)), l.Length) << l.Bytes;
+  EXPECT_EQ(CodePageToQString(AnsiString("a\xE3\x81" "b", 4)), QString::fromUtf8("a\xEF\xBF\xBD\xEF\xBF\xBD" "b"));
+  EXPECT_EQ(QStringToCodePage(QString::fromUtf8("\xE6\x97\xA5")), "\xE6\x97\xA5");
+  EXPECT_FALSE(IsLeadByte(0x81));
+}
+
+}  // namespace
