@@ -8,8 +8,11 @@
 
 std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
   QFile file(ToQString(Path));
-  if (QFileInfo(file).isDir())
-    throw EFOpenError("Cannot open file \"" + Path + "\". It is a folder.");
+  const QFileInfo info(file);
+  if (info.isDir()) throw EFOpenError("Cannot open file \"" + Path + "\". It is a folder.");
+  // Devices and pipes never end or block; only plain files hold a document.
+  if (info.exists() && !info.isFile())
+    throw EFOpenError("Cannot open file \"" + Path + "\". It is not a regular file.");
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError("Cannot open file \"" + Path + "\". " + FromQString(file.errorString()));
   if (static_cast<std::uint64_t>(file.size()) > MaxBytes)

@@ -48,12 +48,14 @@ TEST(DocumentFile, RoundingTakesHalvesToTheEvenNeighbour) {
 
 TEST(DocumentFile, AFileThatCannotBeReadNamesItself) {
   QTemporaryDir dir;
-  const std::string missing = dir.filePath("missing.txt").toStdString();
-  try {
-    ReadDocumentFile(missing, false);
-    FAIL();
-  } catch (const EFOpenError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+  const std::string paths[] = {dir.filePath("missing.txt").toStdString(), dir.path().toStdString(), "/dev/zero"};
+  for (const std::string& path : paths) {
+    try {
+      ReadDocumentFile(path, false);
+      ADD_FAILURE() << path;
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
   }
 }
 
