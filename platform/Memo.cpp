@@ -291,6 +291,9 @@ void TMemo::PaintHandler(TMessage& Message) {
   }
   D->InPaint = false;
   D->PaintPainter = nullptr;
+  painter.end();
+  // A paint asked for outside Qt's own paint event still has to reach the screen.
+  if (!D->InQtPaint) D->View->viewport()->update(region);
   Message.Result = 0;
 }
 

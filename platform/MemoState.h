@@ -68,6 +68,7 @@ struct TMemoState {
   QImage Image;
   QRegion Dirty;
   bool InPaint = false;
+  bool InQtPaint = false;
   QPainter* PaintPainter = nullptr;
   QPainter* ExternalPainter = nullptr;
   std::unique_ptr<TDeviceContext> WindowDC;

@@ -93,7 +93,15 @@ void TMemoView::paintEvent(QPaintEvent* Event) {
   d->EnsureLayout();
   d->EnsureImage();
   if (!d->Dirty.isEmpty()) {
-    FMemo->Perform(WM_PAINT, 0, 0);
+    d->InQtPaint = true;
+    try {
+      FMemo->Perform(WM_PAINT, 0, 0);
+    } catch (...) {
+      d->InQtPaint = false;
+      d->Dirty = QRegion();
+      throw;
+    }
+    d->InQtPaint = false;
     d->Dirty = QRegion();
   }
   QPainter p(viewport());

@@ -12,6 +12,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using BOOL = int;
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
 
 // Interface text (captions, messages, paths) is UTF-8.
 using String = std::string;

@@ -324,6 +324,32 @@ TEST_F(MemoTest, MouseDragAndDoubleClickSelect) {
   EXPECT_EQ(memo->SelText(), "beta gamm");
 }
 
+TEST_F(MemoTest, LinesAsAStringList) {
+  TStrings* lines = memo->Lines();
+  lines->Add("one");
+  lines->Add("two");
+  EXPECT_EQ(memo->Text(), "one\r\ntwo\r\n");
+  lines->Insert(1, "mid");
+  lines->Put(0, "ONE");
+  lines->Delete(2);
+  EXPECT_EQ(memo->Text(), "ONE\r\nmid\r\n");
+  TStringList list;
+  list.Add("x");
+  list.Add("");
+  list.Add("z");
+  lines->Assign(&list);
+  EXPECT_EQ(memo->Text(), "x\r\n\r\nz\r\n");
+  EXPECT_EQ(lines->Count(), 3);
+  EXPECT_FALSE(memo->Modified());
+  TStringList copy;
+  copy.Assign(lines);
+  EXPECT_EQ(copy.Text(), "x\r\n\r\nz\r\n");
+  memo->SetText("no break at the end");
+  lines->Add("next");
+  EXPECT_EQ(memo->Text(), "no break at the end\r\nnext");
+  EXPECT_THROW(lines->Get(5), EListError);
+}
+
 TEST(MemoLimits, TooLargeATextRaisesAndChangesNothing) {
   SetSystemCodePage(CP_UTF8);
   TMemo memo(nullptr);

@@ -1,0 +1,18 @@
+#pragma once
+// Reading and writing the document's file, and the path rules of the main window.
+#include "Types.h"
+
+// Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
+// double-byte code page a lead byte and its trail byte pass whole.
+AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
+
+// The file's bytes with CR LF line breaks. Raises EFOpenError naming the file.
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte);
+// Writes Text byte for byte; a failed write leaves the old file intact. Raises EFCreateError.
+void WriteDocumentFile(const String& Path, const AnsiString& Text);
+
+// The folder of a path: everything before its last "/", "/" for a file in the root, and
+// empty for a bare name.
+String FolderOf(const String& Path);
+// memo.ini in the folder of the executable.
+String SettingsPathFor(const String& ExeName);

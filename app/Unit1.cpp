@@ -1,0 +1,218 @@
+#include "Unit1.h"
+
+#include "CodePage.h"
+#include "DocumentFile.h"
+#include "EventGuard.h"
+#include "FileIO.h"
+#include "Rounding.h"
+#include "ShellApi.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const char* const kNotSaved = "保存がまだですよ?";
+const char* const kOverwrite = "上書きしてもいいですか?";
+const char* const kConfirmCaption = "かくにん";
+constexpr Integer kShadeHeight = 40;
+
+// The 1-based byte position of the first occurrence of Needle that starts on a character
+// boundary, or 0.
+Integer FindOnCharBoundary(const AnsiString& Text, const AnsiString& Needle) {
+  if (Needle.empty() || Text.size() < Needle.size()) return 0;
+  for (std::size_t i = 0; i + Needle.size() <= Text.size();) {
+    if (Text.compare(i, Needle.size(), Needle) == 0) return static_cast<Integer>(i + 1);
+    i += static_cast<std::size_t>(CharLength(Text.data() + i, Text.size() - i));
+  }
+  return 0;
+}
+}  // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) { LayoutForm1(*this); }
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+  delete MemoIni;
+}
+
+// ---- start and end -----------------------------------------------------------------------
+
+void TForm1::FormCreate(TObject* Sender) {
+  SetCaption(UntitledCaption);
+  const String arg = ParamStr(1);
+  if (!arg.empty()) {
+    try {
+      ReadFile(arg);
+      SetCaption(arg);
+      OpenDialog1->InitialDir = FolderOf(arg);
+      SaveDialog1->InitialDir = FolderOf(arg);
+    } catch (...) {
+      // The window still comes up, empty and untitled, and keeps its settings.
+      HandleEventException();
+    }
+  }
+  DragAcceptFiles(this, TRUE);
+  StatusBar1->SetSimpleText("ready");
+  MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
+  SetWidth(MemoIni->ReadInteger("data", "width", Round(Screen->Width() * 0.7)));
+  SetHeight(MemoIni->ReadInteger("data", "height", Round(Screen->Height() * 0.5)));
+  Memo1->Font()->SetName(MemoIni->ReadString("data", "fontname", "FixedSys"));
+  Memo1->Font()->SetSize(MemoIni->ReadInteger("data", "fontsize", 12));
+}
+
+void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = ConfirmDiscard(); }
+
+void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
+  if (!MemoIni) return;
+  try {
+    MemoIni->WriteInteger("data", "width", Width());
+    MemoIni->WriteInteger("data", "height", Height());
+    MemoIni->WriteString("data", "fontname", Memo1->Font()->Name());
+    MemoIni->WriteInteger("data", "fontsize", Memo1->Font()->Size());
+  } catch (const Exception& e) {
+    // Settings that cannot be stored must not keep the user from closing the window.
+    Application->ShowException(e);
+  }
+  delete MemoIni;
+  MemoIni = nullptr;
+}
+
+// ---- the document's file ---------------------------------------------------------------------
+
+void TForm1::ReadFile(const String& Path) {
+  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS);
+  if (text == Memo1->Text()) return;
+  if (auto nul = text.find('\0'); nul != AnsiString::npos) text.resize(nul);
+  Memo1->SetText(text);
+  Memo1->SetModified(false);
+}
+
+void TForm1::WriteFile(const String& Path) { WriteDocumentFile(Path, Memo1->Text()); }
+
+bool TForm1::ConfirmDiscard() {
+  if (!Memo1->Modified()) return true;
+  return Application->MessageBox(kNotSaved, kConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void TForm1::N6Click(TObject* Sender) {
+  if (!ConfirmDiscard()) return;
+  Memo1->SetText("");
+  Memo1->SetModified(false);
+  SetCaption(UntitledCaption);
+}
+
+void TForm1::N1Click(TObject* Sender) {
+  if (!ConfirmDiscard()) return;
+  if (!OpenDialog1->Execute()) return;
+  ReadFile(OpenDialog1->FileName);
+  SetCaption(OpenDialog1->FileName);
+}
+
+void TForm1::N2Click(TObject* Sender) {
+  if (Caption() == UntitledCaption) {
+    N7->Click();
+    return;
+  }
+  WriteFile(Caption());
+  Memo1->SetModified(false);
+}
+
+void TForm1::N7Click(TObject* Sender) {
+  SaveDialog1->FileName = Caption();
+  if (!SaveDialog1->Execute()) return;
+  const String path = SaveDialog1->FileName;
+  if (FileExists(path) &&
+      Application->MessageBox(kOverwrite, kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  WriteFile(path);
+  SetCaption(path);
+  Memo1->SetModified(false);
+}
+
+void TForm1::N10Click(TObject* Sender) { Close(); }
+
+void TForm1::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_DROPFILES) {
+    WMDropFiles(Message);
+    return;
+  }
+  TForm::Dispatch(Message);
+}
+
+void TForm1::WMDropFiles(TMessage& Message) {
+  auto drop = reinterpret_cast<HDROP>(Message.WParam);
+  // The whole path, however long: a cut path would open (and later save to) another file.
+  const String path = DragQueryFileName(drop, 0);
+  DragFinish(drop);
+  if (path.empty() || !ConfirmDiscard()) return;
+  ReadFile(path);
+  SetCaption(path);
+  SaveDialog1->InitialDir = FolderOf(path);
+}
+
+// ---- edit, search and view -------------------------------------------------------------------
+
+void TForm1::N9Click(TObject* Sender) {
+  if (Memo1->Perform(EM_CANUNDO, 0, 0) == 1) Memo1->Perform(WM_UNDO, 0, 0);
+}
+
+void TForm1::N3Click(TObject* Sender) { Memo1->Perform(WM_CUT, 0, 0); }
+void TForm1::N4Click(TObject* Sender) { Memo1->Perform(WM_COPY, 0, 0); }
+void TForm1::N5Click(TObject* Sender) { Memo1->Perform(WM_PASTE, 0, 0); }
+void TForm1::SelectAll1Click(TObject* Sender) { Memo1->Perform(EM_SETSEL, 0, -1); }
+
+void TForm1::N14Click(TObject* Sender) {
+  FontDialog1->SetFont(Memo1->Font());
+  if (FontDialog1->Execute()) Memo1->SetFont(FontDialog1->Font());
+  Memo1->SetEnabled(false);
+  Memo1->SetEnabled(true);
+}
+
+void TForm1::N15Click(TObject* Sender) { FindDialog1->Execute(); }
+
+void TForm1::FindDialog1Find(TObject* Sender) {
+  SetFocus();
+  const AnsiString needle = FindDialog1->FindText();
+  const Integer pos = FindOnCharBoundary(Memo1->Text(), needle);
+  if (pos == 0) {
+    MessageDlg("Could not find \"" + CodePageToUtf8(needle) + "\" in Memo1.", mtError, mbOK, 0);
+    return;
+  }
+  Memo1->SetSelStart(pos - 1);
+  Memo1->SetSelLength(static_cast<Integer>(needle.size()));
+  Memo1->Perform(EM_SCROLLCARET, 0, 0);
+}
+
+void TForm1::small1Click(TObject* Sender) {
+  Memo1->Font()->SetSize(9);
+  big1->SetChecked(false);
+  small1->SetChecked(true);
+  normal1->SetChecked(false);
+}
+
+void TForm1::normal1Click(TObject* Sender) {
+  Memo1->Font()->SetSize(10);
+  big1->SetChecked(false);
+  small1->SetChecked(false);
+  normal1->SetChecked(true);
+}
+
+void TForm1::big1Click(TObject* Sender) {
+  Memo1->Font()->SetSize(12);
+  Repaint();
+  big1->SetChecked(true);
+  small1->SetChecked(false);
+  normal1->SetChecked(false);
+}
+
+void TForm1::N12Click(TObject* Sender) {
+  Tag = 1 - Tag;
+  if (Tag == 1) {
+    N1->Tag = Height();
+    SetHeight(kShadeHeight);
+  } else {
+    SetHeight(static_cast<Integer>(N1->Tag));
+  }
+}
+
+void TForm1::Button1Click(TObject* Sender) { Memo1->Font()->SetCharset(SHIFTJIS_CHARSET); }
+void TForm1::Button2Click(TObject* Sender) { Memo1->Font()->SetCharset(ANSI_CHARSET); }

@@ -1,0 +1,79 @@
+#pragma once
+// The main window: the document in Memo1, its menu, the status bar and the file commands.
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "IniFiles.h"
+#include "Memo.h"
+#include "Menus.h"
+#include "StatusBar.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
+
+  TStatusBar* StatusBar1 = nullptr;
+  TMemo* Memo1 = nullptr;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem *File2 = nullptr, *N6 = nullptr, *N1 = nullptr, *N2 = nullptr, *N7 = nullptr, *N10 = nullptr;
+  TMenuItem *Edit1 = nullptr, *N9 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N13 = nullptr,
+            *SelectAll1 = nullptr, *N11 = nullptr, *N14 = nullptr;
+  TMenuItem *N8 = nullptr, *N15 = nullptr, *N16 = nullptr;
+  TMenuItem *size2 = nullptr, *small1 = nullptr, *normal1 = nullptr, *big1 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  TFontDialog* FontDialog1 = nullptr;
+  TFindDialog* FindDialog1 = nullptr;
+  // The settings file, from FormCreate until the window closes.
+  TIniFile* MemoIni = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  // File commands.
+  void N6Click(TObject* Sender);
+  void N1Click(TObject* Sender);
+  void N2Click(TObject* Sender);
+  void N7Click(TObject* Sender);
+  void N10Click(TObject* Sender);
+  // Edit, search and view commands.
+  void N9Click(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void N4Click(TObject* Sender);
+  void N5Click(TObject* Sender);
+  void SelectAll1Click(TObject* Sender);
+  void N14Click(TObject* Sender);
+  void N15Click(TObject* Sender);
+  void FindDialog1Find(TObject* Sender);
+  void small1Click(TObject* Sender);
+  void normal1Click(TObject* Sender);
+  void big1Click(TObject* Sender);
+  void N12Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+
+  // Replaces the memo's text by the file's text (CR LF breaks, up to the first NUL);
+  // a text equal to the memo's changes nothing.
+  void ReadFile(const String& Path);
+  void WriteFile(const String& Path);
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void WMDropFiles(TMessage& Message);
+  // Asks before unsaved edits are given up; true when the user agrees (or there are none).
+  bool ConfirmDiscard();
+};
+
+// Builds the window's components in stored order, as the form loader does.
+void LayoutForm1(TForm1& Form);
+
+extern TForm1* Form1;
+
+// The caption of a document without a file.
+inline constexpr const char* UntitledCaption = "Untitled.txt";

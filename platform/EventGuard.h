@@ -1,0 +1,15 @@
+#pragma once
+// Event handlers run from Qt's event loop must not let an exception escape into Qt: the
+// application shows it in its error box instead, and the event loop goes on.
+
+// Shows the exception being handled (call inside a catch block) in the application's error box.
+void HandleEventException();
+
+template <class F>
+void Guarded(F&& Handler) {
+  try {
+    Handler();
+  } catch (...) {
+    HandleEventException();
+  }
+}

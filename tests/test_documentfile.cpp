@@ -1,0 +1,76 @@
+// The byte-level rules of reading the document and the path rules of the main window.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DocumentFile.h"
+#include "Rounding.h"
+#include "SysUtils.h"
+
+namespace {
+
+TEST(DocumentFile, LineBreaksBecomeCrLf) {
+  struct Case {
+    std::string in, out;
+    bool doubleByte;
+  } cases[] = {
+      {"a\r\nb", "a\r\nb", false},
+      {"a\nb\n", "a\r\nb\r\n", false},
+      {"a\rb\r", "a\r\nb\r\n", false},
+      {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n", false},
+      {"", "", false},
+      // A Shift-JIS character passes whole; a lead byte before a line break is not one.
+      {"\x82\xA0\n\x95\x5C\r", "\x82\xA0\r\n\x95\x5C\r\n", true},
+      {"\x82\n", "\x82\r\n", true},
+      // UTF-8 bytes of a character never look like a line break.
+      {"\xE3\x81\x82\n", "\xE3\x81\x82\r\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeLineBreaks(c.in, c.doubleByte), c.out) << c.in;
+}
+
+TEST(DocumentFile, FoldersOfPaths) {
+  EXPECT_EQ(FolderOf("/home/u/docs/a.txt"), "/home/u/docs");
+  EXPECT_EQ(FolderOf("/a.txt"), "/");
+  EXPECT_EQ(FolderOf("a.txt"), "");
+  EXPECT_EQ(FolderOf("sub/a.txt"), "sub");
+  EXPECT_EQ(SettingsPathFor("/opt/tw/typewriter"), "/opt/tw/memo.ini");
+  EXPECT_EQ(SettingsPathFor("/typewriter"), "/memo.ini");
+}
+
+TEST(DocumentFile, RoundingTakesHalvesToTheEvenNeighbour) {
+  EXPECT_EQ(Round(1024 * 0.7), 717);
+  EXPECT_EQ(Round(601 * 0.5), 300);
+  EXPECT_EQ(Round(603 * 0.5), 302);
+  EXPECT_EQ(Round(768 * 0.5), 384);
+  EXPECT_EQ(Round(2.4999), 2);
+}
+
+TEST(DocumentFile, AFileThatCannotBeReadNamesItself) {
+  QTemporaryDir dir;
+  const std::string paths[] = {dir.filePath("missing.txt").toStdString(), dir.path().toStdString(), "/dev/zero"};
+  for (const std::string& path : paths) {
+    try {
+      ReadDocumentFile(path, false);
+      ADD_FAILURE() << path;
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+  }
+}
+
+TEST(DocumentFile, WritingKeepsTheTargetsPermissions) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.txt");
+  WriteDocumentFile(path.toStdString(), "old");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+  WriteDocumentFile(path.toStdString(), "new\r\n");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), "new\r\n");
+  EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther |
+                                         QFile::ReadGroup),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+}
+
+}  // namespace

@@ -1,0 +1,542 @@
+// The main window through its real widgets: start-up, memo.ini, the file commands, the
+// questions, drops and closing. Dialogs are answered by a timer as a user would.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <csignal>
+
+#include "CodePage.h"
+#include "ModalAnswer.h"
+#include "Rounding.h"
+#include "Unit1.h"
+
+namespace {
+
+const QString kNotSaved = QString::fromUtf8("保存がまだですよ?");
+const QString kOverwrite = QString::fromUtf8("上書きしてもいいですか?");
+const QString kConfirm = QString::fromUtf8("かくにん");
+
+std::string Slurp(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll().toStdString();
+}
+
+void Spit(const QString& path, const std::string& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    static int argc = 1;
+    static char arg0[] = "typewriter";
+    static char* argv[] = {arg0, nullptr};
+    Application->Initialize(argc, argv);
+    Application->SetTitle("Morva TypeWriter");
+    // memo.ini goes beside the executable; the test decides where that is.
+    Application->SetExeName(Path("typewriter"));
+    Application->SetParams({});
+    ModalAnswer::Reset();
+  }
+
+  void TearDown() override {
+    delete Form1;
+    EXPECT_EQ(ModalAnswer::Pending(), 0) << "a dialog that was expected never came";
+    for (const SeenModal& m : ModalAnswer::Seen())
+      EXPECT_FALSE(m.Kind.startsWith("unexpected")) << "unexpected dialog: " << m.Text.toStdString();
+  }
+
+  std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+  QString QPath(const char* name) const { return dir.filePath(name); }
+
+  TForm1* Start(std::vector<String> args = {}) {
+    Application->SetParams(args);
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+    return Form1;
+  }
+
+  // A key press as the user makes it, into the memo that has the focus.
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), key, mods); }
+  void Type(const char* text) { QTest::keyClicks(Form1->Memo1->Window(), text); }
+
+  void Drop(const QStringList& paths) {
+    auto* data = new QMimeData();
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    // Enter, move and drop on the memo, as a file manager's drag does.
+    QWidget* target = Form1->Memo1->Window();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(QPoint(12, 12), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(12, 12), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    delete data;
+  }
+
+  const SeenModal& LastSeen() { return ModalAnswer::Seen().back(); }
+};
+
+TEST_F(MainWindow, LayoutMenusAsStored) {
+  Start();
+  struct Row {
+    TMenuItem* item;
+    const char* caption;
+    TShortCut key;
+    bool visible, checked, isDefault;
+  };
+  TForm1& f = *Form1;
+  const Row rows[] = {
+      {f.File2, "ﾌｧｲﾙ", scNone, true, false, false},
+      {f.N6, "しんき", scCtrl | 'N', true, false, false},
+      {f.N1, "ひらく", scCtrl | 'O', true, false, false},
+      {f.N2, "ほぞん", scCtrl | 'S', true, false, false},
+      {f.N7, "なまえをつけてほぞん", scNone, true, false, false},
+      {f.N10, "おわる", scCtrl | 'Q', true, false, false},
+      {f.Edit1, "編集", scNone, true, false, false},
+      {f.N9, "やりなおし", scCtrl | 'Z', true, false, false},
+      {f.N3, "カット", scCtrl | 'X', true, false, false},
+      {f.N4, "コピー", scCtrl | 'C', true, false, false},
+      {f.N5, "ペースト", scCtrl | 'V', true, false, false},
+      {f.N13, "-", scNone, true, false, false},
+      {f.SelectAll1, "すべて選択", scCtrl | 'A', true, false, false},
+      {f.N11, "マーク", scNone, true, true, false},
+      {f.N14, "フォント", scNone, true, false, false},
+      {f.N8, "けんさく", scCtrl | 'F', true, false, false},
+      {f.N15, "けんさく", scCtrl | 'F', false, false, false},
+      {f.N16, "マーク", scNone, true, false, false},
+      {f.size2, "文字サイズ", scNone, false, false, false},
+      {f.small1, "small", scNone, false, false, false},
+      {f.normal1, "normal", scNone, false, false, false},
+      {f.big1, "big", scNone, false, true, true},
+      {f.N12, "ウインドウシェード", scNone, true, false, false},
+  };
+  // Menu order: the tree walked entry before sub-entries gives exactly the table's order.
+  std::vector<TMenuItem*> order;
+  std::function<void(TMenuItem*)> walk = [&](TMenuItem* i) {
+    for (int k = 0; k < i->Count(); ++k) {
+      order.push_back(i->Items(k));
+      walk(i->Items(k));
+    }
+  };
+  walk(f.MainMenu1->Items());
+  ASSERT_EQ(order.size(), std::size(rows));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Row& r = rows[i];
+    EXPECT_EQ(order[i], r.item) << r.caption;
+    EXPECT_EQ(r.item->Caption(), r.caption);
+    EXPECT_EQ(r.item->ShortCut(), r.key) << r.caption;
+    EXPECT_EQ(r.item->Visible(), r.visible) << r.caption;
+    EXPECT_EQ(r.item->Checked(), r.checked) << r.caption;
+    EXPECT_EQ(r.item->Default(), r.isDefault) << r.caption;
+  }
+  EXPECT_EQ(f.MainMenu1->MenuBar()->actions().size(), 5);
+  EXPECT_EQ(f.StatusBar1->Height(), 17);
+  EXPECT_EQ(static_cast<QLabel*>(f.StatusBar1->Window())->text(), QString("ready"));
+  EXPECT_FALSE(f.Button1->Visible());
+  EXPECT_FALSE(f.Button2->Visible());
+  EXPECT_EQ(f.Memo1->ScrollBars(), ssVertical);
+  EXPECT_TRUE(f.Memo1->WantTabs());
+  EXPECT_TRUE(f.Memo1->WordWrap());
+  EXPECT_EQ(f.Memo1->Top() + f.Memo1->Height(), f.StatusBar1->Top());
+  EXPECT_EQ(f.OpenDialog1->Filter, "text file|*.txt;*.html|html file|*.html|all formats|*.*");
+  EXPECT_EQ(f.SaveDialog1->Filter, "text file|*.txt|html file|*.html|all formats|*.*");
+  EXPECT_FALSE(f.BorderIcons() & biMaximize);
+  EXPECT_FALSE(f.TopWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(f.TopWindow()->windowTitle(), QString("Untitled.txt"));
+}
+
+TEST_F(MainWindow, WithoutMemoIniItOpensAtTheDefaultsAndStoresThemOnClose) {
+  Start();
+  const Integer w = Round(Screen->Width() * 0.7), h = Round(Screen->Height() * 0.5);
+  EXPECT_EQ(Form1->Width(), w);
+  EXPECT_EQ(Form1->Height(), h);
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "FixedSys");
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Form1->TopWindow()->isVisible());
+  EXPECT_EQ(Slurp(QPath("memo.ini")), "[data]\r\nwidth=" + std::to_string(w) + "\r\nheight=" + std::to_string(h) +
+                                          "\r\nfontname=FixedSys\r\nfontsize=12\r\n");
+}
+
+TEST_F(MainWindow, MemoIniSetsSizeAndFontAndKeepsItsOtherContent) {
+  Spit(QPath("memo.ini"), "; mine\n[data]\nwidth=0x300\nheight=500\nfontname=IPAGothic\nfontsize=10\nnote=keep\n");
+  Start();
+  EXPECT_EQ(Form1->Width(), 768);
+  EXPECT_EQ(Form1->Height(), 500);
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "IPAGothic");
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 10);
+  Form1->SetWidth(700);
+  Form1->Close();
+  EXPECT_EQ(Slurp(QPath("memo.ini")),
+            "; mine\n[data]\nwidth=700\nheight=500\nfontname=IPAGothic\nfontsize=10\nnote=keep\n");
+}
+
+TEST_F(MainWindow, AWidthOfLettersGivesTheDefaultWidth) {
+  Spit(QPath("memo.ini"), "[data]\r\nwidth=wide\r\n");
+  Start();
+  EXPECT_EQ(Form1->Width(), Round(Screen->Width() * 0.7));
+}
+
+TEST_F(MainWindow, TheCommandLineFileOpensWithCrLfAndSetsTheDialogsFolder) {
+  QDir(dir.path()).mkdir("sub");
+  const std::string file = Path("sub/a.txt");
+  Spit(QString::fromStdString(file), "one\ntwo\rthree\r\n\xE6\x97\xA5\x00rest");
+  Start({file, Path("ignored.txt")});
+  EXPECT_EQ(Form1->Caption(), file);
+  EXPECT_EQ(Form1->Memo1->Text(), "one\r\ntwo\r\nthree\r\n\xE6\x97\xA5");
+  EXPECT_FALSE(Form1->Memo1->Modified());
+  EXPECT_EQ(Form1->OpenDialog1->InitialDir, Path("sub"));
+  EXPECT_EQ(Form1->SaveDialog1->InitialDir, Path("sub"));
+}
+
+TEST_F(MainWindow, ABareFileNameKeepsItsCaptionAndNoInitialFolder) {
+  Spit(QPath("Untitled.txt"), "x");
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  Start({"Untitled.txt"});
+  QDir::setCurrent(old);
+  EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+  EXPECT_EQ(Form1->Memo1->Text(), "x");
+  EXPECT_EQ(Form1->OpenDialog1->InitialDir, "");
+  // The caption says "no file", so Save asks for a name.
+  ModalAnswer::Cancel();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(LastSeen().Kind, "file");
+}
+
+TEST_F(MainWindow, AnUnreadableCommandLineFileIsReportedAndTheWindowStillWorks) {
+  const std::string missing = Path("nope.txt");
+  ModalAnswer::Press(QMessageBox::Ok);
+  Start({missing});
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_TRUE(LastSeen().Text.contains(QString::fromStdString(missing)));
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
+  EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_EQ(static_cast<QLabel*>(Form1->StatusBar1->Window())->text(), QString("ready"));
+  Form1->Close();
+  EXPECT_NE(Slurp(QPath("memo.ini")), "<missing>");
+}
+
+TEST_F(MainWindow, NewAsksOnlyForAModifiedDocument) {
+  Start();
+  Type("abc");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+  ModalAnswer::Press(QMessageBox::Cancel);
+  Key(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(LastSeen().Text, kNotSaved);
+  EXPECT_EQ(LastSeen().Title, kConfirm);
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Question);
+  EXPECT_EQ(LastSeen().Buttons.size(), 2);
+  EXPECT_EQ(LastSeen().Default, QMessageBox::Ok);
+  EXPECT_EQ(Form1->Memo1->Text(), "abc");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+
+  ModalAnswer::Press(QMessageBox::Ok);
+  Key(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+  EXPECT_FALSE(Form1->Memo1->Modified());
+
+  const std::size_t seen = ModalAnswer::Seen().size();
+  Key(Qt::Key_N, Qt::ControlModifier);  // not modified: no question
+  EXPECT_EQ(ModalAnswer::Seen().size(), seen);
+}
+
+TEST_F(MainWindow, SaveOfAnUntitledDocumentAsksForANameAndWritesCrLf) {
+  Start();
+  Type("a");
+  Key(Qt::Key_Return);
+  Type("b");
+  const QString target = QPath("saved.txt");
+  ModalAnswer::ChooseFile(target);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(LastSeen().Kind, "file");
+  EXPECT_EQ(LastSeen().Text, QString("Untitled.txt"));
+  EXPECT_EQ(LastSeen().Filters,
+            (QStringList{"text file (*.txt)", "html file (*.html)", "all formats (*.*)"}));
+  EXPECT_EQ(Slurp(target), "a\r\nb");
+  EXPECT_EQ(Form1->Caption(), target.toStdString());
+  EXPECT_FALSE(Form1->Memo1->Modified());
+
+  // Named now: Save writes straight to the caption's file.
+  Type("c");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Slurp(target), "a\r\nbc");
+  EXPECT_FALSE(Form1->Memo1->Modified());
+}
+
+TEST_F(MainWindow, SaveAsOntoAnExistingFileAsksAndNoWritesNothing) {
+  Spit(QPath("exists.txt"), "keep");
+  Start();
+  Type("new");
+  ModalAnswer::ChooseFile(QPath("exists.txt"));
+  ModalAnswer::Press(QMessageBox::No);
+  Form1->N7->Click();
+  EXPECT_EQ(LastSeen().Text, kOverwrite);
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Question);
+  EXPECT_EQ(Slurp(QPath("exists.txt")), "keep");
+  EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+
+  ModalAnswer::ChooseFile(QPath("exists.txt"));
+  ModalAnswer::Press(QMessageBox::Yes);
+  Form1->N7->Click();
+  EXPECT_EQ(Slurp(QPath("exists.txt")), "new");
+  EXPECT_EQ(Form1->Caption(), QPath("exists.txt").toStdString());
+}
+
+TEST_F(MainWindow, AFailedWriteKeepsTheOldFileTheCaptionAndTheFlag) {
+  const QString target = QPath("doc.txt");
+  Spit(target, "old content");
+  Start({target.toStdString()});
+  Form1->Memo1->SetText(std::string(256 * 1024, 'x'));
+  Form1->Memo1->SetModified(true);
+  // Files may grow to 64 KiB only, so the write fails half way (even for root).
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  ModalAnswer::Press(QMessageBox::Ok);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
+  EXPECT_TRUE(LastSeen().Text.contains(target)) << LastSeen().Text.toStdString();
+  EXPECT_EQ(Slurp(target), "old content");
+  EXPECT_EQ(Form1->Caption(), target.toStdString());
+  EXPECT_TRUE(Form1->Memo1->Modified());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a temporary file was left";
+}
+
+TEST_F(MainWindow, OpenAsksBeforeUnsavedEditsAreLost) {
+  Spit(QPath("other.txt"), "other");
+  Start();
+  Type("mine");
+  ModalAnswer::Press(QMessageBox::Cancel);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(LastSeen().Text, kNotSaved);
+  EXPECT_EQ(Form1->Memo1->Text(), "mine");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+
+  ModalAnswer::Press(QMessageBox::Ok);
+  ModalAnswer::ChooseFile(QPath("other.txt"));
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(ModalAnswer::Seen().back().Filters.value(0), QString("text file (*.txt *.html)"));
+  EXPECT_EQ(Form1->Memo1->Text(), "other");
+  EXPECT_EQ(Form1->Caption(), QPath("other.txt").toStdString());
+  EXPECT_FALSE(Form1->Memo1->Modified());
+}
+
+TEST_F(MainWindow, OpeningTheSameTextLeavesTheFlagAsItWas) {
+  Spit(QPath("same.txt"), "same\n");
+  Start({QPath("same.txt").toStdString()});
+  Form1->Memo1->SetModified(true);
+  ModalAnswer::Press(QMessageBox::Ok);
+  ModalAnswer::ChooseFile(QPath("same.txt"));
+  Form1->N1->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), "same\r\n");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+}
+
+TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
+  Start();
+  const QString longDir = dir.path() + "/" + QString(120, 'd') + "/" + QString(120, 'e');
+  ASSERT_TRUE(QDir().mkpath(longDir));
+  const QString first = longDir + "/first-of-three.txt";
+  ASSERT_GT(first.toUtf8().size(), 254);
+  Spit(first, "dropped\n");
+  Spit(QPath("second.txt"), "second");
+  Drop({first, QPath("second.txt"), QPath("third.txt")});
+  EXPECT_EQ(Form1->Memo1->Text(), "dropped\r\n");
+  EXPECT_EQ(Form1->Caption(), first.toStdString());
+  EXPECT_EQ(Form1->SaveDialog1->InitialDir, longDir.toStdString());
+  EXPECT_EQ(Form1->OpenDialog1->InitialDir, "");
+
+  // Unsaved edits: the drop asks first; Cancel keeps everything.
+  Type("!");
+  ModalAnswer::Press(QMessageBox::Cancel);
+  Drop({QPath("second.txt")});
+  EXPECT_EQ(LastSeen().Text, kNotSaved);
+  EXPECT_EQ(Form1->Caption(), first.toStdString());
+  EXPECT_TRUE(Form1->Memo1->Modified());
+}
+
+TEST_F(MainWindow, ClosingAModifiedDocumentAsks) {
+  Start();
+  Type("x");
+  ModalAnswer::Press(QMessageBox::Cancel);
+  Form1->TopWindow()->close();
+  EXPECT_TRUE(Form1->TopWindow()->isVisible());
+  EXPECT_EQ(Slurp(QPath("memo.ini")), "<missing>");
+  ModalAnswer::Press(QMessageBox::Ok);
+  Form1->TopWindow()->close();
+  EXPECT_FALSE(Form1->TopWindow()->isVisible());
+  EXPECT_NE(Slurp(QPath("memo.ini")), "<missing>");
+}
+
+TEST_F(MainWindow, AMemoIniThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("memo.ini"));
+  Start();
+  ModalAnswer::Press(QMessageBox::Ok);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(LastSeen().Text.contains(QPath("memo.ini"))) << LastSeen().Text.toStdString();
+  EXPECT_FALSE(Form1->TopWindow()->isVisible());
+}
+
+TEST_F(MainWindow, CtrlFDoesNothingAndTheEditKeysReachTheMemo) {
+  Start();
+  Type("hello");
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(ModalAnswer::Seen().size(), 0u);
+  EXPECT_FALSE(Form1->FindDialog1->Showing());
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Memo1->SelStart(), 0);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 5);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Memo1->Text(), "hellohello");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Memo1->Text(), "hello");
+}
+
+TEST_F(MainWindow, WindowShadeRollsUpAndBack) {
+  Start();
+  const Integer h = Form1->Height(), w = Form1->Width();
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Tag, 1);
+  EXPECT_LT(Form1->Height(), h);
+  EXPECT_EQ(Form1->Width(), w);
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Tag, 0);
+  EXPECT_EQ(Form1->Height(), h);
+}
+
+TEST_F(MainWindow, ClosingWhileRolledUpStoresTheRolledUpHeight) {
+  Start();
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Height(), 40);
+  Form1->Close();
+  EXPECT_NE(Slurp(QPath("memo.ini")).find("height=40\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, WindowShadeRestoresTheSavedHeightNotAResizedOne) {
+  Start();
+  const Integer h = Form1->Height();
+  Form1->N12->Click();
+  Form1->SetHeight(200);
+  Form1->N12->Click();
+  EXPECT_EQ(Form1->Height(), h);
+}
+
+TEST_F(MainWindow, FixedSizesAndCharacterSetsWorkWhenInvoked) {
+  Start();
+  Form1->small1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 9);
+  EXPECT_TRUE(Form1->small1->Checked());
+  EXPECT_FALSE(Form1->big1->Checked());
+  Form1->normal1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 10);
+  EXPECT_TRUE(Form1->normal1->Checked());
+  EXPECT_FALSE(Form1->small1->Checked());
+  Form1->big1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_TRUE(Form1->big1->Checked());
+  EXPECT_FALSE(Form1->normal1->Checked());
+  Form1->Button2->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Charset(), ANSI_CHARSET);
+  Form1->Button1->Click();
+  EXPECT_EQ(Form1->Memo1->Font()->Charset(), SHIFTJIS_CHARSET);
+}
+
+TEST_F(MainWindow, TheFontCommandKeepsTheFontWhenCancelled) {
+  Start();
+  ModalAnswer::Cancel();
+  Form1->N14->Click();
+  EXPECT_EQ(LastSeen().Kind, "font");
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "FixedSys");
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_TRUE(Form1->Memo1->Enabled());
+}
+
+// The find dialog's "find next" button, pressed with this find text.
+void FindNext(const QString& text) {
+  Form1->N15->Click();
+  QDialog* d = Form1->FindDialog1->Dialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  d->findChild<QLineEdit*>()->setText(text);
+  d->findChild<QPushButton*>("findNext")->click();
+}
+
+TEST_F(MainWindow, FindSelectsTheFirstOccurrenceEveryTime) {
+  Start();
+  Form1->Memo1->SetText("abc xyz abc");
+  FindNext("abc");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 0);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 3);
+  FindNext("xyz");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+  FindNext("xyz");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+
+  ModalAnswer::Press(QMessageBox::Ok);
+  FindNext("ABC");
+  EXPECT_EQ(LastSeen().Text, QString("Could not find \"ABC\" in Memo1."));
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
+  EXPECT_EQ(LastSeen().Buttons.size(), 1);
+  EXPECT_EQ(Form1->Memo1->SelStart(), 4);
+}
+
+TEST_F(MainWindow, FindCountsBytesAndMatchesOnlyOnCharacterBoundaries) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  Start();
+  // "アA日本": the trail byte of "ア" is an "A" that must not match.
+  Form1->Memo1->SetText("\x83\x41\x41\x93\xFA\x96\x7B");
+  FindNext("A");
+  EXPECT_EQ(Form1->Memo1->SelStart(), 2);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 1);
+  FindNext(QString::fromUtf8("日本"));
+  EXPECT_EQ(Form1->Memo1->SelStart(), 3);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 4);
+  SetSystemCodePage(CP_UTF8);
+}
+
+TEST_F(MainWindow, ShiftJisFilesKeepTheirBytesThroughOpenAndSave) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  // "日本\n" plus a character whose trail byte is 0x5C, then a lone CR.
+  Spit(QPath("sjis.txt"), "\x93\xFA\x96\x7B\n\x95\x5C\r");
+  Start({Path("sjis.txt")});
+  EXPECT_EQ(Form1->Memo1->Text(), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
+  Form1->N2->Click();
+  EXPECT_EQ(Slurp(QPath("sjis.txt")), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
+  SetSystemCodePage(CP_UTF8);
+}
+
+}  // namespace
