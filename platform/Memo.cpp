@@ -74,6 +74,15 @@ Integer TMemo::GetTextBuf(char* Buffer, Integer BufSize) const {
   return n;
 }
 
+Integer TMemo::GetTextRange(char* Buffer, Integer Pos, Integer Count) const {
+  const Integer from = std::clamp(Pos, 0, D->Len());
+  const auto wanted = static_cast<std::int64_t>(Count) - (static_cast<std::int64_t>(from) - Pos);
+  const auto n = static_cast<Integer>(std::clamp<std::int64_t>(wanted, 0, D->Len() - from));
+  if (!Buffer || n <= 0) return 0;
+  D->Buf.CopyTo(Buffer, from, n);
+  return n;
+}
+
 TStrings* TMemo::Lines() const { return D->Lines.get(); }
 void TMemo::SetLines(TStrings* Value) { D->Lines->Assign(Value); }
 

@@ -47,6 +47,10 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   Integer GetTextLen() const;
   // Copies at most BufSize - 1 bytes and a NUL; returns the bytes copied (WM_GETTEXT).
   Integer GetTextBuf(char* Buffer, Integer BufSize) const;
+  // Copies the bytes [Pos, Pos + Count) of the text, cut to the text, into Buffer (no NUL
+  // added), so a caller that needs a stretch does not copy the whole document. Returns the
+  // bytes copied.
+  Integer GetTextRange(char* Buffer, Integer Pos, Integer Count) const;
 
   // The display lines (an empty last line after a final line break is not counted).
   TStrings* Lines() const;

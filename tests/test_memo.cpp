@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QAbstractScrollArea>
+#include <cstring>
 #include <functional>
 #include <QTest>
 #include <QWheelEvent>
@@ -72,6 +73,24 @@ TEST_F(MemoTest, TypingEnterAndBackspaceEditBytes) {
   EXPECT_EQ(memo->SelStart(), 2);
   key(Qt::Key_Delete);
   EXPECT_EQ(memo->Text(), "abc");
+}
+
+TEST_F(MemoTest, GetTextRangeCopiesAStretchOfTheText) {
+  memo->SetText("0123456789");
+  memo->SetSelStart(5);
+  type("ab");  // the edit puts the buffer's gap inside the text
+  struct Case {
+    Integer pos, count;
+    std::string bytes;
+  };
+  const Case cases[] = {{0, 12, "01234ab56789"}, {3, 5, "34ab5"}, {10, 9, "89"}, {-2, 4, "01"}, {12, 3, ""}, {4, 0, ""}};
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    const Integer n = memo->GetTextRange(buffer, c.pos, c.count);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), c.bytes) << c.pos << "," << c.count;
+    EXPECT_EQ(buffer[n], '#');
+  }
 }
 
 TEST_F(MemoTest, EditControlQueries) {
