@@ -688,3 +688,53 @@ TEST_F(HotSpotMouseTest, HotSpotsWorkPast64KB) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copying only the stretch that is scanned and drawn paints exactly what copying the whole
+// text paints.
+TEST_F(ColorMemoTest, TheScannedStretchAloneGivesTheSamePaint) {
+  AddEditorRules(memo, {"int", "x;blue"});
+  TColorRule* words = memo.ColorRules()->Items(0);
+  words->KeyCase = true;
+  words->PartWord = false;
+  words->KeyMaxHeight = 3;
+  memo.HotSpot()->Active = true;
+  // Every line begins with a keyword, so the byte before the scanned stretch decides.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += i % 3 ? "int x\tint <a>\r\n" : "int <a\r\nint b> \x1Elink\x1F x\r\n";
+  struct Case {
+    const char* name;
+    Integer firstLine, caretLine;
+    bool redrawAlways, caretLineOnly;
+  };
+  const Case cases[] = {{"top", 0, 0, false, false},          {"scrolled", 50, 51, false, false},
+                        {"caret line", 50, 52, false, true},   {"caret below", 50, 190, true, false},
+                        {"caret above", 100, 3, true, false},  {"caret line, redraw always", 50, 53, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A different text each time: whatever an earlier paint copied is stale now.
+    text = "ab" + text;
+    memo.CopyWholeText = false;
+    memo.SetText(text);
+    memo.RedrawAlways = c.redrawAlways;
+    memo.SetSelStart(memo.LineIndex(c.caretLine) + 4);
+    memo.SetSelLength(3);
+    memo.Perform(WM_VSCROLL, SB_THUMBPOSITION | (static_cast<WPARAM>(c.firstLine) << 16));
+    ASSERT_EQ(memo.FirstVisibleLine(), c.firstLine);
+    std::vector<KeyRun> runs[2];
+    std::vector<TDrawnText> drawn[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      memo.CopyWholeText = whole == 1;
+      memo.Drawn.clear();
+      memo.RedrawKeys(&memo, c.caretLineOnly);
+      runs[whole] = Runs(memo);
+      drawn[whole] = memo.Drawn;
+    }
+    EXPECT_GT(drawn[1].size(), 3u);
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(drawn[0], drawn[1]);
+  }
+}
+
+}  // namespace

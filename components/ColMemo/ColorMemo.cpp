@@ -262,10 +262,7 @@ void TColorMemo::EnsureTextBuffer(Integer Needed) {
 }
 
 void TColorMemo::CopyText(Integer From, Integer To) {
-  // Until the control can hand out a stretch of its text, all of it is copied.
-  (void)From;
-  (void)To;
-  GetTextBuf(FTextBuffer.get(), FTextBufferSize);
+  if (To > From) GetTextRange(FTextBuffer.get() + From, From, To - From);
 }
 
 AnsiString TColorMemo::PieceText(Integer Offset, Integer Count) {
