@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleHints>
@@ -317,6 +318,11 @@ void TMemo::ColorChanged() { D->InvalidateAll(); }
 void TMemo::EnabledChanged() {
   TWinControl::EnabledChanged();
   D->InvalidateAll();
+}
+
+void TMemo::SetCursor(TCursor Value) {
+  TWinControl::SetCursor(Value);
+  if (D->View) D->View->viewport()->setCursor(Value == crDefault ? QCursor(Qt::IBeamCursor) : CursorFor(Value));
 }
 
 void TMemo::WindowResized(Integer NewWidth, Integer NewHeight) {

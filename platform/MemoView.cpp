@@ -19,6 +19,8 @@ TMemoView::TMemoView(TMemo* Memo) : FMemo(Memo) {
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   viewport()->setCursor(Qt::IBeamCursor);
+  // Mouse moves arrive without a button held too, as the system reports them.
+  viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
   viewport()->setAutoFillBackground(false);
   TMemoState* d = Memo->D.get();
