@@ -627,7 +627,7 @@ TEST_F(HotSpotMouseTest, TheHandShowsOverHotSpotTextOnly) {
   }
   // The registered hand: 32 x 32 with its hot spot at the fingertip.
   MoveTo(3);
-  const QCursor shape = screen.View()->cursor();
+  const QCursor shape = screen.Viewport()->cursor();
   EXPECT_EQ(shape.pixmap().size(), QSize(32, 32));
   EXPECT_EQ(shape.hotSpot(), QPoint(13, 9));
   // Inactive hot spots leave the cursor alone.

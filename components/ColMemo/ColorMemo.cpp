@@ -5,7 +5,6 @@
 
 #include "ColMemo/ColorRule.h"
 #include "CursorResource.h"
-#include "MouseTracking.h"
 #include "PaintClip.h"
 
 bool RegisterHotSpotCursor() {
@@ -39,8 +38,6 @@ TColorMemo::TColorMemo(TComponent* AOwner) : TMemo(AOwner) {
   FColorLimMax = 0;
   FKeyList = std::make_unique<TKeyDescrList>();
   FKeyList->SetCapacity(KeyListCapacity);
-  // The hot-spot cursor follows the mouse without a button held.
-  TrackMouseMoves(this);
   // Normally done at program start; a memo made earlier still gets its cursor.
   RegisterHotSpotCursor();
 }
