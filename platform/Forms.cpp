@@ -37,6 +37,8 @@ class TFormFrame : public QWidget {
   }
   QWidget* Client;
   bool PendingOuterSize = false;
+  // The size was last given as a client size: once the frame is known it grows the outer size.
+  bool PendingClientSize = false;
 
  protected:
   void closeEvent(QCloseEvent* Event) override {
@@ -62,6 +64,12 @@ class TFormFrame : public QWidget {
   void ApplyPendingSize() {
     if (PendingOuterSize && !FForm->FrameExtra().isNull()) {
       PendingOuterSize = false;
+      if (PendingClientSize) {
+        PendingClientSize = false;
+        const QSize extra = FForm->FrameExtra();
+        FForm->FWidth += extra.width();
+        FForm->FHeight += extra.height();
+      }
       FForm->SyncOuterSize();
     }
   }
@@ -161,6 +169,7 @@ void TForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeig
   const bool moved = ALeft != FLeft || ATop != FTop;
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!FFrame->isVisible()) FFrame->PendingOuterSize = true;
+  FFrame->PendingClientSize = false;
   SyncOuterSize();
   if (moved) FFrame->move(FLeft, FTop);
   AlignControls();
@@ -169,8 +178,15 @@ void TForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeig
 Integer TForm::ClientWidth() const { return FFrame->Client->width(); }
 Integer TForm::ClientHeight() const { return FFrame->Client->height(); }
 
-void TForm::SetClientWidth(Integer Value) { SetBounds(FLeft, FTop, FWidth - ClientWidth() + Value, FHeight); }
-void TForm::SetClientHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + Value); }
+void TForm::SetClientWidth(Integer Value) {
+  SetBounds(FLeft, FTop, FWidth - ClientWidth() + Value, FHeight);
+  FFrame->PendingClientSize = FFrame->PendingOuterSize;
+}
+
+void TForm::SetClientHeight(Integer Value) {
+  SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + Value);
+  FFrame->PendingClientSize = FFrame->PendingOuterSize;
+}
 
 void TForm::WindowResized(Integer NewWidth, Integer NewHeight) {
   // The client area changed because the window did: the form's size is the outer one.
