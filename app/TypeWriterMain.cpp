@@ -1,11 +1,15 @@
 // The start sequence: application, title, main window, message loop.
 #include <cstdio>
 
+#include "ColMemo/ColorMemo.h"
 #include "Forms.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 // The program's resources (icon, sounds, pictures) are linked in from the Qt resource file.
 extern int qInitResources_typewriter();
+// The color memo's hot-spot cursor.
+extern int qInitResources_colmemo();
 
 int TypeWriterMain(int argc, char** argv) {
   String why;
@@ -14,9 +18,12 @@ int TypeWriterMain(int argc, char** argv) {
     return 1;
   }
   qInitResources_typewriter();
+  qInitResources_colmemo();
   Application->Initialize(argc, argv);
+  RegisterHotSpotCursor();
   Application->SetTitle("Morva TypeWriter");
   Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
   Application->Run();
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
 #include "CodePage.h"
+#include "ColMemo/ColorRule.h"
 #include "DocumentFile.h"
 #include "EventGuard.h"
 #include "FileIO.h"
 #include "Rounding.h"
 #include "ShellApi.h"
+#include "Unit2.h"
 
 TForm1* Form1 = nullptr;
 
@@ -168,6 +170,19 @@ void TForm1::N14Click(TObject* Sender) {
 }
 
 void TForm1::N15Click(TObject* Sender) { FindDialog1->Execute(); }
+
+// ---- marking -----------------------------------------------------------------------------
+
+void TForm1::N11Click(TObject* Sender) {
+  N11->SetChecked(!N11->Checked());
+  // The memo shows the change at its next paint.
+  Memo1->ColorRules()->Items(0)->Enabled = N11->Checked();
+  Memo1->ColorRules()->Items(1)->Enabled = N11->Checked();
+}
+
+void TForm1::N16Click(TObject* Sender) {
+  if (Form2) Form2->Show();
+}
 
 void TForm1::FindDialog1Find(TObject* Sender) {
   SetFocus();

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
 #include "Buttons.h"
+#include "ColMemo/ColorMemo.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "IniFiles.h"
@@ -14,7 +15,7 @@ class TForm1 : public TForm {
   ~TForm1() override;
 
   TStatusBar* StatusBar1 = nullptr;
-  TMemo* Memo1 = nullptr;
+  TColorMemo* Memo1 = nullptr;
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
@@ -46,8 +47,10 @@ class TForm1 : public TForm {
   void N4Click(TObject* Sender);
   void N5Click(TObject* Sender);
   void SelectAll1Click(TObject* Sender);
+  void N11Click(TObject* Sender);
   void N14Click(TObject* Sender);
   void N15Click(TObject* Sender);
+  void N16Click(TObject* Sender);
   void FindDialog1Find(TObject* Sender);
   void small1Click(TObject* Sender);
   void normal1Click(TObject* Sender);

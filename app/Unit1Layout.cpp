@@ -1,5 +1,6 @@
 // The main window's layout: components in stored order with their stored properties.
 #include "EventGuard.h"
+#include "ColMemo/ColorRule.h"
 #include "Unit1.h"
 
 namespace {
@@ -60,6 +61,15 @@ void LayoutForm1(TForm1& F) {
   F.Memo1->Font()->SetName("FixedSys");
   F.Memo1->SetScrollBars(ssVertical);
   F.Memo1->SetWantTabs(true);
+  // Rule 0 marks the keywords of the keyword window, inside longer words too; rule 1 marks
+  // tags over them. The lists are filled in place, as a form file does.
+  TColorRule* words = F.Memo1->ColorRules()->Add();
+  words->Keywords()->Add("");
+  words->KeyDrawingType = dtKeyShow;
+  words->PartWord = true;
+  TColorRule* tags = F.Memo1->ColorRules()->Add();
+  tags->ZOrder = 1;
+  tags->KeyBegEndLst()->Add("<;>");
 
   Make(F, F.Button1, "Button1");
   F.Button1->SetParent(&F);
@@ -91,12 +101,12 @@ void LayoutForm1(TForm1& F) {
   m.Add(F.Edit1, F.N5, "N5", "ペースト", scCtrl | 'V', &TForm1::N5Click);
   m.Add(F.Edit1, F.N13, "N13", "-");
   m.Add(F.Edit1, F.SelectAll1, "SelectAll1", "すべて選択", scCtrl | 'A', &TForm1::SelectAll1Click);
-  m.Add(F.Edit1, F.N11, "N11", "マーク")->SetChecked(true);
+  m.Add(F.Edit1, F.N11, "N11", "マーク", scNone, &TForm1::N11Click)->SetChecked(true);
   m.Add(F.Edit1, F.N14, "N14", "フォント", scNone, &TForm1::N14Click);
   // The search entry holds Ctrl+F before its hidden find entry, so the key does nothing.
   m.Add(bar, F.N8, "N8", "けんさく", scCtrl | 'F');
   m.Add(F.N8, F.N15, "N15", "けんさく", scCtrl | 'F', &TForm1::N15Click)->SetVisible(false);
-  m.Add(F.N8, F.N16, "N16", "マーク");
+  m.Add(F.N8, F.N16, "N16", "マーク", scNone, &TForm1::N16Click);
   m.Add(bar, F.size2, "size2", "文字サイズ")->SetVisible(false);
   m.Add(F.size2, F.small1, "small1", "small", scNone, &TForm1::small1Click)->SetVisible(false);
   m.Add(F.size2, F.normal1, "normal1", "normal", scNone, &TForm1::normal1Click)->SetVisible(false);

@@ -1,0 +1,22 @@
+#include "Unit2.h"
+
+#include "ColMemo/ColorMemo.h"
+#include "ColMemo/ColorRule.h"
+#include "Unit1.h"
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) { LayoutForm2(*this); }
+
+TForm2::~TForm2() {
+  if (Form2 == this) Form2 = nullptr;
+}
+
+void TForm2::HandOverKeywords() {
+  if (!Form1 || !Form1->Memo1 || Form1->Memo1->ColorRules()->Count() == 0) return;
+  Form1->Memo1->ColorRules()->Items(0)->SetKeywords(Memo1->Lines());
+}
+
+void TForm2::Memo1Change(TObject* Sender) { HandOverKeywords(); }
+
+void TForm2::FormClose(TObject* Sender, TCloseAction& Action) { HandOverKeywords(); }

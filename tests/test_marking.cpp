@@ -1,0 +1,134 @@
+// Marking in the main window: the tag and keyword rules of Memo1, the "マーク" switch and the
+// keyword window that feeds rule 0.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "CodePage.h"
+#include "ColMemo/ColorMemo.h"
+#include "ColMemo/ColorRule.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace {
+
+struct KeyRun {
+  Integer start, end;
+  TColor color;
+  int zorder, flag;
+  friend bool operator==(const KeyRun&, const KeyRun&) = default;
+};
+
+void PrintTo(const KeyRun& r, std::ostream* os) {
+  *os << "{" << r.start << ".." << r.end << " color " << std::hex << r.color << std::dec << " z " << r.zorder
+      << " flag " << r.flag << "}";
+}
+
+class Marking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    static int argc = 1;
+    static char arg0[] = "typewriter";
+    static char* argv[] = {arg0, nullptr};
+    Application->Initialize(argc, argv);
+    Application->SetParams({});
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete Form2;
+    delete Form1;
+  }
+
+  TColorMemo& Memo() { return *Form1->Memo1; }
+  // The keys the memo paints now.
+  std::vector<KeyRun> Painted() {
+    Memo().RedrawKeys(&Memo(), false);
+    std::vector<KeyRun> out;
+    for (int i = 0; i < Memo().KeyList()->Count(); ++i) {
+      const TKeyDescr* d = Memo().KeyList()->Items(i);
+      if (d->KeyStart == EmptyKeyStart) break;
+      out.push_back({d->KeyStart, d->KeyEnd, d->KeyColor, d->KeyZOrder, d->KeyFlag});
+    }
+    return out;
+  }
+  void TypeKeywords(const char* text) { QTest::keyClicks(Form2->Memo1->Window(), text); }
+};
+
+TEST_F(Marking, Memo1HoldsTheTagAndKeywordRules) {
+  TDrawRules* rules = Memo().ColorRules();
+  ASSERT_EQ(rules->Count(), 2);
+  TColorRule* words = rules->Items(0);
+  EXPECT_EQ(words->KeyDrawingType, dtKeyShow);
+  EXPECT_TRUE(words->PartWord);
+  EXPECT_EQ(words->Keywords()->Count(), 1);
+  EXPECT_EQ(words->Keywords()->Get(0), "");
+  TColorRule* tags = rules->Items(1);
+  EXPECT_EQ(tags->ZOrder, 1);
+  EXPECT_EQ(tags->KeyDrawingType, dtBeginEnd);
+  ASSERT_EQ(tags->KeyBegEndLst()->Count(), 1);
+  EXPECT_EQ(tags->KeyBegEndLst()->Get(0), "<;>");
+  EXPECT_TRUE(words->Enabled && tags->Enabled);
+  EXPECT_TRUE(Form1->N11->Checked());
+  // A new run marks tags and no keywords.
+  Memo().SetText("<p>html</p>");
+  EXPECT_EQ(Painted(), (std::vector<KeyRun>{{0, 2, clRed, 1, 0}, {7, 10, clRed, 1, 0}}));
+}
+
+TEST_F(Marking, TheKeywordWindowFeedsRuleZero) {
+  EXPECT_FALSE(Form2->Visible());
+  Form1->N16->Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_EQ(Form2->Caption(), "keywords");
+  EXPECT_EQ(Form2->ClientWidth(), 124);
+  EXPECT_EQ(Form2->ClientHeight(), 216);
+  EXPECT_EQ(Form2->FormStyle(), fsStayOnTop);
+  EXPECT_EQ(Form2->BorderStyle(), bsToolWindow);
+  EXPECT_EQ(Form2->BorderIcons(), static_cast<TBorderIcons>(biSystemMenu));
+
+  Memo().SetText("<html> html xhtmlx");
+  TypeKeywords("html");
+  EXPECT_EQ(Memo().ColorRules()->Items(0)->Keywords()->Get(0), "html");
+  // The tag wins over the keyword inside it; elsewhere the keyword is marked, inside words too.
+  EXPECT_EQ(Painted(), (std::vector<KeyRun>{{0, 5, clRed, 1, 0}, {7, 10, clRed, 0, 1}, {13, 16, clRed, 0, 1}}));
+
+  // A second line, with its own colour.
+  QTest::keyClick(Form2->Memo1->Window(), Qt::Key_Return);
+  TypeKeywords("x;blue");
+  EXPECT_EQ(Memo().ColorRules()->Items(0)->Keywords()->Count(), 2);
+  EXPECT_EQ(Painted().back(), (KeyRun{17, 17, clBlue, 0, 1}));
+
+  // Closing hides the window, hands the lines over and keeps them.
+  Form2->Memo1->Lines()->Clear();
+  Memo().ColorRules()->Items(0)->Keywords()->Add("stale");
+  Form2->Close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(Memo().ColorRules()->Items(0)->Keywords()->Count(), 0);
+  EXPECT_EQ(Painted(), (std::vector<KeyRun>{{0, 5, clRed, 1, 0}}));
+  Form2->Memo1->SetText("html");
+  Form2->Close();
+  Form1->N16->Click();
+  EXPECT_EQ(Form2->Memo1->Text(), "html");
+}
+
+TEST_F(Marking, TheMarkSwitchTurnsBothRulesOffAndOn) {
+  Memo().SetText("<b> html");
+  TypeKeywords("html");
+  ASSERT_EQ(Painted().size(), 2u);
+  Form1->N11->Click();
+  EXPECT_FALSE(Form1->N11->Checked());
+  EXPECT_FALSE(Memo().ColorRules()->Items(0)->Enabled);
+  EXPECT_FALSE(Memo().ColorRules()->Items(1)->Enabled);
+  EXPECT_TRUE(Painted().empty());
+  Form1->N11->Click();
+  EXPECT_TRUE(Form1->N11->Checked());
+  EXPECT_EQ(Painted().size(), 2u);
+}
+
+}  // namespace
