@@ -96,7 +96,19 @@ void BM_TypeOneCharacter(benchmark::State& state) {
   }
   screen->memo->CopyWholeText = state.range(0) != 0;
   QWidget* view = screen->memo->Window();
+  static int typed = 0;
   for (auto _ : state) {
+    // A few characters per line, so that no keystroke wraps its line onto a new one (a new
+    // line repaints the whole window by design).
+    if (typed++ % 20 == 0) {
+      state.PauseTiming();
+      TColorMemo& m = *screen->memo;
+      m.SetSelStart(m.LineIndex(m.CaretLine() + 1) + 5);
+      m.ScrollCaret();
+      QApplication::processEvents();
+      screen->Viewport()->repaint();
+      state.ResumeTiming();
+    }
     QTest::keyClick(view, Qt::Key_X);
     screen->Viewport()->repaint();
   }

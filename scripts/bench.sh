@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds with the benchmarks and runs them (the edit control against QPlainTextEdit).
+# Builds with the benchmarks and runs them (the edit control against QPlainTextEdit, the
+# color memo's painting).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
-cmake --build "$here/build" -j2 --target bench_memo
+cmake --build "$here/build" -j2 --target bench_memo bench_colmemo
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
 "$here/build/bench/bench_memo" --memory=plain
+"$here/build/bench/bench_colmemo"
