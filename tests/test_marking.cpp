@@ -2,7 +2,9 @@
 // keyword window that feeds rule 0.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include "CodePage.h"
@@ -129,6 +131,39 @@ TEST_F(Marking, TheMarkSwitchTurnsBothRulesOffAndOn) {
   Form1->N11->Click();
   EXPECT_TRUE(Form1->N11->Checked());
   EXPECT_EQ(Painted().size(), 2u);
+}
+
+// What the user sees: with marking on, the tag and the keyword are red; off, both plain.
+TEST_F(Marking, TheMarksAreSeenAndGoneWithTheSwitch) {
+  TypeKeywords("html");
+  Memo().SetText("<html> html plain text");
+  Memo().SetSelStart(22);  // the caret away from the cells looked at
+  auto* viewport = static_cast<QAbstractScrollArea*>(Memo().Window())->viewport();
+  const Integer h = GetTextMetrics(*Memo().Font()).tmHeight;
+  // Red and dark pixels in the cells of characters [from, to).
+  auto ink = [&](Integer from, Integer to) {
+    Memo().Invalidate();
+    const QImage image = viewport->grab().toImage();
+    const TPoint a = Memo().PosFromChar(from), b = Memo().PosFromChar(to);
+    std::pair<int, int> redDark{0, 0};
+    for (int y = a.Y; y < a.Y + h; ++y)
+      for (int x = a.X; x < b.X; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++redDark.first;
+        if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++redDark.second;
+      }
+    return redDark;
+  };
+  for (bool marked : {true, false, true}) {
+    SCOPED_TRACE(marked);
+    if (Form1->N11->Checked() != marked) Form1->N11->Click();
+    for (auto [from, to] : {std::pair{0, 6}, std::pair{7, 11}}) {
+      const auto [red, dark] = ink(from, to);
+      EXPECT_EQ(red > 0, marked) << from;
+      EXPECT_EQ(dark > 0, !marked) << from;
+    }
+    EXPECT_GT(ink(12, 17).second, 0);
+  }
 }
 
 }  // namespace
