@@ -92,6 +92,10 @@ TEST_F(Marking, TheKeywordWindowFeedsRuleZero) {
   EXPECT_EQ(Form2->FormStyle(), fsStayOnTop);
   EXPECT_EQ(Form2->BorderStyle(), bsToolWindow);
   EXPECT_EQ(Form2->BorderIcons(), static_cast<TBorderIcons>(biSystemMenu));
+  EXPECT_EQ(Form2->Memo1->Align(), alClient);
+  EXPECT_TRUE(Form2->Memo1->WordWrap());
+  EXPECT_EQ(Form2->Memo1->ScrollBars(), ssNone);
+  EXPECT_EQ(Form2->Memo1->Text(), "");
 
   Memo().SetText("<html> html xhtmlx");
   TypeKeywords("html");
