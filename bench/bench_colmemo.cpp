@@ -114,7 +114,18 @@ void BM_TypeOneCharacter(benchmark::State& state) {
   }
 }
 
+// The same with the whole 10 MB document selected: the selection's record spans it all.
+void BM_RedrawKeysAllSelected(benchmark::State& state) {
+  static TScreen* screen = nullptr;
+  if (!screen) screen = new TScreen(HtmlText(10u << 20));
+  screen->memo->SelectAll();
+  screen->memo->RedrawKeys(screen->memo, false);
+  for (auto _ : state) screen->memo->RedrawKeys(screen->memo, false);
+}
+
 }  // namespace
+
+BENCHMARK(BM_RedrawKeysAllSelected)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RedrawKeysFullWindow)
     ->ArgsProduct({{64 << 10, 10 << 20}, {0, 1}})

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <functional>
+#include <random>
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
@@ -734,6 +735,65 @@ TEST_F(ColorMemoTest, TheScannedStretchAloneGivesTheSamePaint) {
     EXPECT_GT(drawn[1].size(), 3u);
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(drawn[0], drawn[1]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Layering and runs against a plain per-character model, over keys an OnDraw handler makes up.
+TEST_F(ColorMemoTest, RunsFollowThePerCharacterPriorityRule) {
+  TColorRule* rule = memo.ColorRules()->Add();
+  rule->KeyDrawingType = dtEventDraw;
+  rule->ZOrder = 2;
+  memo.SetColorLimMax(64);
+  memo.SetText("abcdefghijklmnopqrstuvwxyz0123\r\nabcdefghijklmnopqrstuvwxyz0123\r\nabcdefghij");
+  std::mt19937 random(7);
+  std::vector<TKeyDescr> keys;
+  memo.OnDraw = [&](TObject*, const char*, std::span<TKeyDescr> A, Integer& ItemsCount) {
+    std::copy(keys.begin(), keys.end(), A.begin());
+    ItemsCount = static_cast<Integer>(keys.size());
+  };
+  const TColor colors[] = {clRed, clBlue, clGreen};
+  const Byte zorders[] = {0, 1, 2, 2, 3, 252, 253, 254, 255};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    keys.clear();
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < count; ++k) {
+      const Integer start = static_cast<Integer>(random() % 70);
+      const Integer end = start + static_cast<Integer>(random() % 14) - 2;  // sometimes before its start
+      keys.push_back({start, end, colors[random() % 3], zorders[random() % 9], 0});
+    }
+    // The model: every character goes to the last key with the highest z-order over it.
+    struct Cell {
+      bool covered = false;
+      TColor color = 0;
+      int z = 0;
+    };
+    std::vector<Cell> cells(100);
+    for (const TKeyDescr& k : keys) {
+      const int z = k.KeyZOrder != 0 ? k.KeyZOrder : 2;
+      for (Integer p = k.KeyStart; p <= k.KeyEnd; ++p)
+        if (!cells[p].covered || cells[p].z <= z) cells[p] = {true, k.KeyColor, z};
+    }
+    std::vector<KeyRun> want;
+    // Keys that cover nothing at all are left as they came.
+    Integer minStart = 1000, maxEnd = -1;
+    for (const TKeyDescr& k : keys) minStart = std::min(minStart, k.KeyStart), maxEnd = std::max(maxEnd, k.KeyEnd);
+    if (maxEnd < minStart)
+      for (const TKeyDescr& k : keys) want.push_back({k.KeyStart, k.KeyEnd, k.KeyColor, k.KeyZOrder ? k.KeyZOrder : 2, 0});
+    for (Integer p = 0; p < 100; ++p) {
+      if (!cells[p].covered) continue;
+      if (!want.empty() && want.back().end == p - 1 && want.back().color == cells[p].color &&
+          want.back().zorder == cells[p].z)
+        ++want.back().end;
+      else
+        want.push_back({p, p, cells[p].color, cells[p].z, 0});
+    }
+    Paint();
+    EXPECT_EQ(Runs(memo), want);
   }
 }
 
