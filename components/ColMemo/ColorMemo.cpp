@@ -50,7 +50,6 @@ TColorMemo::~TColorMemo() {
   FTextBuffer.reset();
   FKeyBuffer.reset();
   FKeyList.reset();
-  FZBuffer.reset();
 }
 
 void TColorMemo::SetColorRules(TDrawRules* Value) { FColorRules->Assign(Value); }
@@ -377,38 +376,69 @@ void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
 }
 
 void TColorMemo::Layer() {
-  const Integer w = FKeysMaxEnd - FKeysMinStart + 1;
-  if (FZBufferSize < w + 1) {
-    FZBuffer.reset();
-    FZBufferSize = w + 1;
-    FZBuffer = std::make_unique<ZCell[]>(static_cast<std::size_t>(FZBufferSize));
-  }
-  ZCell* z = FZBuffer.get();
-  std::memset(z, 0, sizeof(ZCell) * static_cast<std::size_t>(FZBufferSize));
+  // Each character goes to the last collected key with the highest z-order over it, and
+  // neighbours that look alike make one run. Worked out from the keys' ends rather than
+  // character by character, so a key over the whole document costs no more than a short one.
+  FLayerKeys.clear();
   for (int k = 0; k < FKeyList->Count(); ++k) {
     const TKeyDescr& d = *FKeyList->Items(k);
     if (d.KeyStart == EmptyKeyStart || d.KeyEnd == EmptyKeyStart || d.KeyEnd < d.KeyStart) continue;
-    for (Integer p = d.KeyStart; p <= d.KeyEnd; ++p) {
-      ZCell& c = z[p - FKeysMinStart];
-      if (c.CellZOrder <= d.KeyZOrder) c = ZCell{d.KeyColor, d.KeyZOrder, d.KeyFlag, 1};
-    }
+    FLayerKeys.push_back(d);
   }
-  // Runs of equal cells replace the collected records; cell w is the closing one.
+  FLayerEvents.clear();
+  for (std::size_t j = 0; j < FLayerKeys.size(); ++j) {
+    const auto index = static_cast<std::int64_t>(j);
+    FLayerEvents.push_back({FLayerKeys[j].KeyStart, index});
+    FLayerEvents.push_back({static_cast<std::int64_t>(FLayerKeys[j].KeyEnd) + 1, -index - 1});
+  }
+  std::sort(FLayerEvents.begin(), FLayerEvents.end());
+  FLayerAlive.assign(FLayerKeys.size(), 0);
+  FLayerHeap.clear();
+
   Integer i = 0;
-  Integer runStart = 0;
-  for (Integer c = 1; c <= w; ++c) {
-    const ZCell& a = z[runStart];
-    const ZCell& b = z[c];
-    if (a.CellColor == b.CellColor && a.CellZOrder == b.CellZOrder && a.CellFlag == b.CellFlag &&
-        a.CellCovered == b.CellCovered)
-      continue;
-    if (a.CellCovered) {
-      TKeyDescr* d = Append(i);
-      *d = TKeyDescr{FKeysMinStart + runStart, FKeysMinStart + c - 1, a.CellColor, a.CellZOrder, a.CellFlag};
-      ++i;
+  bool pending = false;
+  TKeyDescr run{};
+  auto flush = [&] {
+    if (!pending) return;
+    *Append(i) = run;
+    ++i;
+    pending = false;
+  };
+  for (std::size_t e = 0; e < FLayerEvents.size();) {
+    const std::int64_t pos = FLayerEvents[e].first;
+    for (; e < FLayerEvents.size() && FLayerEvents[e].first == pos; ++e) {
+      const std::int64_t what = FLayerEvents[e].second;
+      if (what >= 0) {
+        FLayerAlive[static_cast<std::size_t>(what)] = 1;
+        // Higher z-order first, then the later key.
+        FLayerHeap.push_back((static_cast<std::uint64_t>(FLayerKeys[static_cast<std::size_t>(what)].KeyZOrder) << 32) |
+                             static_cast<std::uint64_t>(what));
+        std::push_heap(FLayerHeap.begin(), FLayerHeap.end());
+      } else {
+        FLayerAlive[static_cast<std::size_t>(-what - 1)] = 0;
+      }
     }
-    runStart = c;
+    while (!FLayerHeap.empty() && !FLayerAlive[FLayerHeap.front() & 0xFFFFFFFFu]) {
+      std::pop_heap(FLayerHeap.begin(), FLayerHeap.end());
+      FLayerHeap.pop_back();
+    }
+    if (FLayerHeap.empty() || e == FLayerEvents.size()) {
+      flush();
+      continue;
+    }
+    const TKeyDescr& w = FLayerKeys[FLayerHeap.front() & 0xFFFFFFFFu];
+    const auto first = static_cast<Integer>(pos);
+    const auto last = static_cast<Integer>(FLayerEvents[e].first - 1);
+    if (pending && run.KeyEnd + 1 == first && run.KeyColor == w.KeyColor && run.KeyZOrder == w.KeyZOrder &&
+        run.KeyFlag == w.KeyFlag) {
+      run.KeyEnd = last;
+    } else {
+      flush();
+      run = TKeyDescr{first, last, w.KeyColor, w.KeyZOrder, w.KeyFlag};
+      pending = true;
+    }
   }
+  flush();
   if (i < FKeyList->Count()) FKeyList->Items(i)->KeyStart = EmptyKeyStart;
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "Canvas.h"
 #include "ColMemo/DrawRules.h"
@@ -110,14 +112,11 @@ class TColorMemo : public TMemo {
   Integer FKeyBufferSize = 0;
   std::unique_ptr<TKeyDescr[]> FDrawBuffer;
   Integer FColorLimMax = 0;
-  struct ZCell {
-    TColor CellColor;
-    Byte CellZOrder;
-    Byte CellFlag;
-    Byte CellCovered;
-  };
-  std::unique_ptr<ZCell[]> FZBuffer;
-  Integer FZBufferSize = 0;
+  // Working storage of the layering, kept from paint to paint.
+  std::vector<TKeyDescr> FLayerKeys;
+  std::vector<std::pair<std::int64_t, std::int64_t>> FLayerEvents;  // position, key (start) or -key-1 (end)
+  std::vector<std::uint64_t> FLayerHeap;                           // z-order << 32 | key
+  std::vector<char> FLayerAlive;
   Integer FKeysMinStart = -1;
   Integer FKeysMaxEnd = -1;
   Integer FLastLineCount = 0;
