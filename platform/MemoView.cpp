@@ -1,9 +1,13 @@
 #include "MemoView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -311,4 +315,28 @@ void TMemoView::resizeEvent(QResizeEvent* Event) {
   d->EnsureLayout();
   d->TopLine = std::min(d->TopLine, d->MaxTopLine());
   d->UpdateScrollBars();
+}
+
+void TMemoView::contextMenuEvent(QContextMenuEvent* Event) {
+  // The edit control's own menu, in the system's language.
+  TMemoState* d = FMemo->D.get();
+  const bool sel = d->Anchor != d->Caret;
+  const bool editable = !FMemo->ReadOnly();
+  // Not modal: the menu closes itself and never holds up whoever clicked.
+  auto* popup = new QMenu(this);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu& menu = *popup;
+  menu.addAction(QString::fromUtf8("\xE5\x85\x83\xE3\x81\xAB\xE6\x88\xBB\xE3\x81\x99(&U)"), [this] { FMemo->Undo(); })
+      ->setEnabled(editable && FMemo->CanUndo());
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8("\xE5\x88\x87\xE3\x82\x8A\xE5\x8F\x96\xE3\x82\x8A(&T)"), [this] { FMemo->CutToClipboard(); })
+      ->setEnabled(editable && sel);
+  menu.addAction(QString::fromUtf8("\xE3\x82\xB3\xE3\x83\x94\xE3\x83\xBC(&C)"), [this] { FMemo->CopyToClipboard(); })->setEnabled(sel);
+  menu.addAction(QString::fromUtf8("\xE8\xB2\xBC\xE3\x82\x8A\xE4\xBB\x98\xE3\x81\x91(&P)"), [this] { FMemo->PasteFromClipboard(); })
+      ->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+  menu.addAction(QString::fromUtf8("\xE5\x89\x8A\xE9\x99\xA4(&D)"), [this] { FMemo->ClearSelection(); })->setEnabled(editable && sel);
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8("\xE3\x81\x99\xE3\x81\xB9\xE3\x81\xA6\xE9\x81\xB8\xE6\x8A\x9E(&A)"), [this] { FMemo->SelectAll(); })
+      ->setEnabled(d->Len() > 0);
+  menu.popup(Event->globalPos());
 }

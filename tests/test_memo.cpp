@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QAbstractScrollArea>
 #include <functional>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -348,6 +350,22 @@ TEST_F(MemoTest, LinesAsAStringList) {
   lines->Add("next");
   EXPECT_EQ(memo->Text(), "no break at the end\r\nnext");
   EXPECT_THROW(lines->Get(5), EListError);
+}
+
+TEST_F(MemoTest, ContextMenuOffersTheEditCommands) {
+  memo->SetText("abc");
+  auto* vp = static_cast<QAbstractScrollArea*>(w)->viewport();
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), vp->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(vp, &ev);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* all = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().startsWith(QString::fromUtf8("\xE3\x81\x99\xE3\x81\xB9\xE3\x81\xA6"))) all = a;
+  ASSERT_NE(all, nullptr);
+  all->trigger();
+  menu->close();
+  EXPECT_EQ(memo->SelLength(), 3);
 }
 
 TEST(MemoLimits, TooLargeATextRaisesAndChangesNothing) {
