@@ -42,6 +42,11 @@ TMemoView::TMemoView(TMemo* Memo) : FMemo(Memo) {
     };
   };
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(true));
+  FDragTimer.setInterval(50);
+  connect(&FDragTimer, &QTimer::timeout, this, [this] {
+    if (FMemo->D->Dragging && FMemo->D->View) DragTo(FDragPos);
+    else FDragTimer.stop();
+  });
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(false));
 }
 
@@ -189,32 +194,44 @@ void TMemoView::mouseDoubleClickEvent(QMouseEvent* Event) {
   FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
 }
 
+void TMemoView::DragTo(const QPoint& Pos) {
+  TMemoState* d = FMemo->D.get();
+  const int h = d->LineHeight();
+  if (Pos.y() < 0) d->SetTopLine(d->TopLine - 1, SB_LINEUP);
+  else if (Pos.y() >= d->VisibleLines() * h) d->SetTopLine(d->TopLine + 1, SB_LINEDOWN);
+  bool pastEnd;
+  const TCharPos c = d->CharFromPoint(Pos.x(), Pos.y(), pastEnd);
+  if (d->WordDrag) {
+    Integer lo, hi;
+    d->WordAt(c.Offset, lo, hi);
+    if (c.Offset < d->WordAnchorLo) d->SetSelection(d->WordAnchorHi, lo);
+    else d->SetSelection(d->WordAnchorLo, std::max(hi, d->WordAnchorHi));
+  } else {
+    d->MoveCaret(c.Offset, true);
+    d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+  }
+  d->ScrollToCaret();
+}
+
 void TMemoView::mouseMoveEvent(QMouseEvent* Event) {
   TMemoState* d = FMemo->D.get();
   const QPoint pos = Event->position().toPoint();
   if (d->Dragging && (Event->buttons() & Qt::LeftButton)) {
-    const int h = d->LineHeight();
-    if (pos.y() < 0) d->SetTopLine(d->TopLine - 1, SB_LINEUP);
-    else if (pos.y() >= d->VisibleLines() * h) d->SetTopLine(d->TopLine + 1, SB_LINEDOWN);
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    if (d->WordDrag) {
-      Integer lo, hi;
-      d->WordAt(c.Offset, lo, hi);
-      if (c.Offset < d->WordAnchorLo) d->SetSelection(d->WordAnchorHi, lo);
-      else d->SetSelection(d->WordAnchorLo, std::max(hi, d->WordAnchorHi));
-    } else {
-      d->MoveCaret(c.Offset, true);
-      d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
-    }
-    d->ScrollToCaret();
+    DragTo(pos);
+    FDragPos = pos;
+    const bool outside = pos.y() < 0 || pos.y() >= viewport()->height();
+    if (outside && !FDragTimer.isActive()) FDragTimer.start();
+    if (!outside) FDragTimer.stop();
   }
   FMemo->MouseMove(ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
 }
 
 void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
   TMemoState* d = FMemo->D.get();
-  if (Event->button() == Qt::LeftButton) d->Dragging = false;
+  if (Event->button() == Qt::LeftButton) {
+    d->Dragging = false;
+    FDragTimer.stop();
+  }
   const QPoint pos = Event->position().toPoint();
   FMemo->MouseUp(ButtonOf(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
 }
@@ -241,6 +258,7 @@ void TMemoView::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   TMemoState* d = FMemo->D.get();
   d->Blink.stop();
+  FDragTimer.stop();
   if (!d->View) return;
   d->Dragging = false;
   viewport()->update();

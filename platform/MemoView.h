@@ -3,6 +3,7 @@
 // backing image, and which hands keys, mouse, wheel, focus and input-method events to the
 // memo. Platform-internal.
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 class TMemo;
 
@@ -34,5 +35,9 @@ class TMemoView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool Next) override;
 
  private:
+  void DragTo(const QPoint& Pos);
   TMemo* FMemo;
+  // Scrolls on while a drag holds the mouse above or below the text.
+  QTimer FDragTimer;
+  QPoint FDragPos;
 };
