@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFocusEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -162,6 +163,8 @@ void TMemoView::mousePressEvent(QMouseEvent* Event) {
   d->EnsureLayout();
   const QPoint pos = Event->position().toPoint();
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  // A click ends a composition: what was being composed is committed where it stood.
+  if (!d->Preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
   if (Event->button() == Qt::LeftButton) {
     bool pastEnd;
     const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
