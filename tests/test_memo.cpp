@@ -264,6 +264,35 @@ TEST(MemoMessages, ScrollingReachesTheWindowProcedureAfterTheControlScrolled) {
   EXPECT_EQ(memo.Log.back().rfind("size", 0), 0u);
 }
 
+TEST(MemoMessages, WithoutWordWrapTheViewScrollsSideways) {
+  SetSystemCodePage(CP_UTF8);
+  TSpyMemo memo(nullptr);
+  memo.SetScrollBars(ssBoth);
+  memo.SetWordWrap(false);
+  memo.SetBounds(0, 0, 200, 120);
+  auto* w = static_cast<QAbstractScrollArea*>(memo.Window());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->setFocus();
+  memo.SetText(std::string(300, 'x') + "\r\nshort");
+  EXPECT_EQ(memo.Lines()->Count(), 2);
+  int hscrolls = 0;
+  memo.WindowProc = [&, old = memo.WindowProc](TMessage& M) {
+    old(M);
+    if (M.Msg == WM_HSCROLL) ++hscrolls;
+  };
+  QTest::keyClick(w, Qt::Key_End);
+  EXPECT_EQ(memo.SelStart(), 300);
+  EXPECT_EQ(hscrolls, 1);
+  EXPECT_GT(w->horizontalScrollBar()->value(), 0);
+  const TPoint p = memo.PosFromChar(299);
+  EXPECT_GT(p.X, 0);
+  EXPECT_LT(p.X, memo.ClientWidth());
+  QTest::keyClick(w, Qt::Key_Home);
+  EXPECT_EQ(memo.PosFromChar(0).X, memo.PosFromChar(302).X);
+  EXPECT_EQ(hscrolls, 2);
+}
+
 TEST(MemoMessages, HandlersSeeKeysBeforeAndClicksAfterTheControl) {
   SetSystemCodePage(CP_UTF8);
   TSpyMemo memo(nullptr);
