@@ -96,6 +96,12 @@ void TMemo::SetSelText(const AnsiString& Value) { D->ReplaceSelection(Value, 0);
 
 void TMemo::SelectAll() { D->SetSelection(0, D->Len()); }
 
+TPoint TMemo::CaretPos() const {
+  D->EnsureLayout();
+  const int line = D->CaretLine();
+  return Point(D->Caret - D->Layout.LineStart(line), line);
+}
+
 void TMemo::ClearSelection() {
   if (D->Anchor != D->Caret && !D->ReadOnly) D->ReplaceSelection("", 0);
 }

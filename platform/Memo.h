@@ -60,6 +60,10 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   void SetSelText(const AnsiString& Value);
   void SelectAll();
   void ClearSelection();
+  // Empties the text (as setting an empty text does).
+  void Clear() { SetText(""); }
+  // The caret as column (bytes from its line's start) and display line.
+  TPoint CaretPos() const;
 
   bool Modified() const;
   void SetModified(bool Value);
