@@ -675,6 +675,7 @@ void TMemoState::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
 
 void TMemoState::DrawOverlay(QPainter& P) {
   if (!Preedit.isEmpty()) {
+    // The composition shows inline: the rest of the line moves right to make room for it.
     const QPoint at = PointOf(Caret, CaretAtLineEnd);
     std::u32string u = Preedit.toStdU32String();
     std::vector<int> xs;
@@ -683,8 +684,14 @@ void TMemoState::DrawOverlay(QPainter& P) {
       xs.push_back(x);
       x += Face->Advance(c);
     }
+    const int h = LineHeight();
+    const qreal dpr = Image.devicePixelRatio();
+    const int vw = View ? View->viewport()->width() : Image.width();
+    const QRect rest(at.x(), at.y(), std::max(0, vw - at.x()), h);
+    P.fillRect(QRect(at.x(), at.y(), vw - at.x(), h), ToQColor(Self->Color()));
+    if (rest.width() > 0)
+      P.drawImage(QPoint(x, at.y()), Image, QRect(QPointF(rest.topLeft()) .toPoint() * dpr, rest.size() * dpr));
     const QColor fg = ToQColor(Self->Font()->Color());
-    P.fillRect(QRect(at.x(), at.y(), x - at.x(), LineHeight()), ToQColor(Self->Color()));
     Face->DrawGlyphs(P, u.data(), xs.data(), static_cast<int>(u.size()), at.y(), fg);
     Face->DrawUnderline(P, at.x(), x - at.x(), at.y(), fg);
   }
