@@ -50,7 +50,7 @@ TMemo::~TMemo() {
   delete D->ExternalPainter;
   D->ExternalPainter = nullptr;
   // The window goes first, while the state its events reach still exists.
-  TMemoView* view = D->View;
+  TMemoView* view = D->View.data();
   D->View = nullptr;
   delete view;
 }
