@@ -483,7 +483,8 @@ int TMemoLines::Count() const {
 
 AnsiString TMemoLines::Get(int Index) const {
   TMemoState& d = *FMemo->D;
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  // The uncounted empty last line still reads as empty, as the control's lines do.
+  if (Index < 0 || (Index >= Count() && Index >= d.Layout.LineCount())) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   const Integer s = d.Layout.LineStart(Index);
   return d.Buf.Substr(s, d.Layout.LineEnd(d.Buf, Index) - s);
 }

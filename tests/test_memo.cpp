@@ -379,6 +379,9 @@ TEST_F(MemoTest, LinesAsAStringList) {
   lines->Add("next");
   EXPECT_EQ(memo->Text(), "no break at the end\r\nnext");
   EXPECT_THROW(lines->Get(5), EListError);
+  memo->SetText("a\r\n");
+  EXPECT_EQ(lines->Count(), 1);
+  EXPECT_EQ(lines->Get(1), "");  // the line a click below the text reports
 }
 
 TEST_F(MemoTest, ContextMenuOffersTheEditCommands) {
