@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleHints>
@@ -219,6 +220,11 @@ void TMemo::ScrollCaret() {
 Integer TMemo::LineHeight() const { return D->LineHeight(); }
 
 void TMemo::Invalidate() { D->InvalidateAll(); }
+
+void TMemo::SetCursor(TCursor Value) {
+  TWinControl::SetCursor(Value);
+  if (D->View) D->View->viewport()->setCursor(Value == crDefault ? QCursor(Qt::IBeamCursor) : CursorFor(Value));
+}
 
 Integer TMemo::ClientWidth() const { return D->ViewWidth(); }
 Integer TMemo::ClientHeight() const { return D->ViewHeight(); }

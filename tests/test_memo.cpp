@@ -400,6 +400,15 @@ TEST_F(MemoTest, ContextMenuOffersTheEditCommands) {
   EXPECT_EQ(memo->SelLength(), 3);
 }
 
+TEST_F(MemoTest, TheTextAreaShowsTheControlsCursor) {
+  auto* vp = static_cast<QAbstractScrollArea*>(w)->viewport();
+  EXPECT_EQ(vp->cursor().shape(), Qt::IBeamCursor);
+  memo->SetCursor(crHandPoint);
+  EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
+  memo->SetCursor(crDefault);
+  EXPECT_EQ(vp->cursor().shape(), Qt::IBeamCursor);
+}
+
 TEST(MemoLimits, TooLargeATextRaisesAndChangesNothing) {
   SetSystemCodePage(CP_UTF8);
   TMemo memo(nullptr);
