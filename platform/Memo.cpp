@@ -436,6 +436,30 @@ void TMemo::Dispatch(TMessage& Message) {
       D->InScrollMessage = false;
       return;
     }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEMOVE: {
+      // The control acts first, then the handlers see the result.
+      const auto shift = static_cast<TShiftState>(Message.WParam);
+      const Integer x = SignedLo(Message.LParam), y = SignedHi(Message.LParam);
+      if (D->View) D->View->DefaultMouse(Message.Msg, shift, x, y);
+      const UINT m = Message.Msg;
+      const TMouseButton button = (m == WM_RBUTTONDOWN || m == WM_RBUTTONUP || m == WM_RBUTTONDBLCLK)   ? mbRight
+                                  : (m == WM_MBUTTONDOWN || m == WM_MBUTTONUP || m == WM_MBUTTONDBLCLK) ? mbMiddle
+                                                                                                        : mbLeft;
+      if (m == WM_MOUSEMOVE) MouseMove(shift, x, y);
+      else if (m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP) MouseUp(button, shift, x, y);
+      else if (m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK) MouseDown(button, shift | ssDouble, x, y);
+      else MouseDown(button, shift, x, y);
+      return;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       Word key = static_cast<Word>(Message.WParam);

@@ -153,48 +153,83 @@ void TMemoView::keyReleaseEvent(QKeyEvent* Event) {
 }
 
 namespace {
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+// Mouse messages carry the shift state in WParam and the point, 16-bit signed each, in LParam.
+LPARAM PointParam(const QPoint& P) {
+  return MakeLParam(static_cast<Word>(static_cast<std::int16_t>(std::clamp(P.x(), -32768, 32767))),
+                    static_cast<Word>(static_cast<std::int16_t>(std::clamp(P.y(), -32768, 32767))));
 }
 }  // namespace
 
 void TMemoView::mousePressEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  d->EnsureLayout();
-  const QPoint pos = Event->position().toPoint();
-  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-  // A click ends a composition: what was being composed is committed where it stood.
-  if (!d->Preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
-  if (Event->button() == Qt::LeftButton) {
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    const bool extend = Event->modifiers() & Qt::ShiftModifier;
-    d->MoveCaret(c.Offset, extend);
-    d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
-    d->Dragging = true;
-    d->WordDrag = false;
-    d->CaretMoved();
-  }
-  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
-  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
 }
 
 void TMemoView::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
+}
+
+void TMemoView::mouseMoveEvent(QMouseEvent* Event) {
+  FMemo->Perform(WM_MOUSEMOVE, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
+}
+
+void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONUP
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
+}
+
+void TMemoView::DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y) {
   TMemoState* d = FMemo->D.get();
-  const QPoint pos = Event->position().toPoint();
-  if (Event->button() == Qt::LeftButton) {
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    Integer lo, hi;
-    d->WordAt(c.Offset, lo, hi);
-    d->SetSelection(lo, hi);
-    d->WordAnchorLo = lo;
-    d->WordAnchorHi = hi;
-    d->Dragging = true;
-    d->WordDrag = true;
+  d->EnsureLayout();
+  const QPoint pos(X, Y);
+  switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+      // A click ends a composition: what was being composed is committed where it stood.
+      if (!d->Preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
+      if (Msg == WM_LBUTTONDOWN) {
+        bool pastEnd;
+        const TCharPos c = d->CharFromPoint(X, Y, pastEnd);
+        d->MoveCaret(c.Offset, Shift & ssShift);
+        d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+        d->Dragging = true;
+        d->WordDrag = false;
+        d->CaretMoved();
+      } else if (Msg == WM_LBUTTONDBLCLK) {
+        bool pastEnd;
+        const TCharPos c = d->CharFromPoint(X, Y, pastEnd);
+        Integer lo, hi;
+        d->WordAt(c.Offset, lo, hi);
+        d->SetSelection(lo, hi);
+        d->WordAnchorLo = lo;
+        d->WordAnchorHi = hi;
+        d->Dragging = true;
+        d->WordDrag = true;
+      }
+      break;
+    }
+    case WM_MOUSEMOVE:
+      if (d->Dragging && (Shift & ssLeft)) {
+        DragTo(pos);
+        FDragPos = pos;
+        const bool outside = Y < 0 || Y >= viewport()->height();
+        if (outside && !FDragTimer.isActive()) FDragTimer.start();
+        if (!outside) FDragTimer.stop();
+      }
+      break;
+    case WM_LBUTTONUP:
+      d->Dragging = false;
+      FDragTimer.stop();
+      break;
+    default: break;
   }
-  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons()) | ssDouble;
-  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
 }
 
 void TMemoView::DragTo(const QPoint& Pos) {
@@ -214,29 +249,6 @@ void TMemoView::DragTo(const QPoint& Pos) {
     d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
   }
   d->ScrollToCaret();
-}
-
-void TMemoView::mouseMoveEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  const QPoint pos = Event->position().toPoint();
-  if (d->Dragging && (Event->buttons() & Qt::LeftButton)) {
-    DragTo(pos);
-    FDragPos = pos;
-    const bool outside = pos.y() < 0 || pos.y() >= viewport()->height();
-    if (outside && !FDragTimer.isActive()) FDragTimer.start();
-    if (!outside) FDragTimer.stop();
-  }
-  FMemo->MouseMove(ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
-}
-
-void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  if (Event->button() == Qt::LeftButton) {
-    d->Dragging = false;
-    FDragTimer.stop();
-  }
-  const QPoint pos = Event->position().toPoint();
-  FMemo->MouseUp(ButtonOf(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
 }
 
 void TMemoView::wheelEvent(QWheelEvent* Event) {

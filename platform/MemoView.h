@@ -13,6 +13,8 @@ class TMemoView : public QAbstractScrollArea {
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
   TMemo* Memo() const { return FMemo; }
+  // What the control itself does with a mouse message (before the descendant's handler runs).
+  void DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y);
   // Places the viewport for the current size now, before Qt's own resize handling.
   void LayOutViewport() { setViewportMargins(0, 0, 0, 0); }
 
