@@ -41,18 +41,18 @@ int TMemoState::MaxTopLine() const { return std::max(0, Layout.LineCount() - Vis
 
 void TMemoState::UpdateFace() { Face = TGlyphFace::For(ToQFont(*Self->Font())); }
 
+int TMemoState::WrapWidth() const {
+  // Lines wrap at the client width; every line holds at least one character however narrow.
+  return WordWrap ? std::max(ViewWidth() - 2 * Margin, 1) : 0;
+}
+
 void TMemoState::EnsureLayout() {
-  int width = 0;
-  if (WordWrap) {
-    // A control that has no size yet still wraps at a sane width, never a character per line.
-    width = std::max(ViewWidth() - 2 * Margin, 16 * Face->AveCharWidth());
-  }
-  if (width != LayoutWidth) Relayout();
+  if (WrapWidth() != LayoutWidth) Relayout();
 }
 
 void TMemoState::Relayout() {
   const Integer topOffset = Layout.LineStart(std::min(TopLine, Layout.LineCount() - 1));
-  LayoutWidth = WordWrap ? std::max(ViewWidth() - 2 * Margin, 16 * Face->AveCharWidth()) : 0;
+  LayoutWidth = WrapWidth();
   Layout.Reset(Buf, Face.get(), LayoutWidth);
   TopLine = std::min(Layout.LineFromChar(topOffset), MaxTopLine());
   if (WordWrap) LeftX = 0;

@@ -99,6 +99,7 @@ struct TMemoState {
   int LineHeight() const { return Face->Height(); }
   int VisibleLines() const;
   int MaxTopLine() const;
+  int WrapWidth() const;
   void EnsureLayout();
   void Relayout();
   void UpdateFace();
