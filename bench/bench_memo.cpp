@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -182,6 +183,24 @@ void BM_Keystroke_QPlainTextEdit(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_Keystroke_QPlainTextEdit)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch (three lines), scrolled and the whole page repainted.
+void BM_WheelScroll_Memo(benchmark::State& state) {
+  auto memo = NewMemo();
+  memo->SetText(Document());
+  Flush();
+  auto* view = static_cast<QAbstractScrollArea*>(memo->Window())->viewport();
+  int dir = -120;
+  for (auto _ : state) {
+    if (memo->FirstVisibleLine() > 3000) dir = 120;
+    if (memo->FirstVisibleLine() < 3) dir = -120;
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, dir), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    view->repaint();
+  }
+}
+BENCHMARK(BM_WheelScroll_Memo)->Unit(benchmark::kMicrosecond);
 
 // The queries a colouring paint makes for every visible line.
 void BM_VisibleLineQueries_Memo(benchmark::State& state) {

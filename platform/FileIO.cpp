@@ -38,6 +38,8 @@ void WriteFileBytes(const String& Path, const std::string& Bytes) {
     throw EFCreateError("Cannot create file \"" + Path + "\". " + FromQString(why));
   };
   if (QFileInfo(ToQString(Path)).isDir()) fail(QStringLiteral("It is a folder."));
+  // A writable file in a folder we may not write to can only be saved in place.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
   const char* p = Bytes.data();
   qint64 left = static_cast<qint64>(Bytes.size());

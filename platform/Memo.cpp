@@ -51,7 +51,7 @@ TMemo::~TMemo() {
   delete D->ExternalPainter;
   D->ExternalPainter = nullptr;
   // The window goes first, while the state its events reach still exists.
-  TMemoView* view = D->View;
+  TMemoView* view = D->View.data();
   D->View = nullptr;
   delete view;
 }
@@ -105,6 +105,12 @@ AnsiString TMemo::SelText() const { return D->Buf.Substr(D->SelLo(), D->SelHi() 
 void TMemo::SetSelText(const AnsiString& Value) { D->ReplaceSelection(Value, 0); }
 
 void TMemo::SelectAll() { D->SetSelection(0, D->Len()); }
+
+TPoint TMemo::CaretPos() const {
+  D->EnsureLayout();
+  const int line = D->CaretLine();
+  return Point(D->Caret - D->Layout.LineStart(line), line);
+}
 
 void TMemo::ClearSelection() {
   if (D->Anchor != D->Caret && !D->ReadOnly) D->ReplaceSelection("", 0);
@@ -223,6 +229,11 @@ void TMemo::ScrollCaret() {
 Integer TMemo::LineHeight() const { return D->LineHeight(); }
 
 void TMemo::Invalidate() { D->InvalidateAll(); }
+
+void TMemo::SetCursor(TCursor Value) {
+  TWinControl::SetCursor(Value);
+  if (D->View) D->View->viewport()->setCursor(Value == crDefault ? QCursor(Qt::IBeamCursor) : CursorFor(Value));
+}
 
 Integer TMemo::ClientWidth() const { return D->ViewWidth(); }
 Integer TMemo::ClientHeight() const { return D->ViewHeight(); }
@@ -439,6 +450,30 @@ void TMemo::Dispatch(TMessage& Message) {
       D->InScrollMessage = false;
       return;
     }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEMOVE: {
+      // The control acts first, then the handlers see the result.
+      const auto shift = static_cast<TShiftState>(Message.WParam);
+      const Integer x = SignedLo(Message.LParam), y = SignedHi(Message.LParam);
+      if (D->View) D->View->DefaultMouse(Message.Msg, shift, x, y);
+      const UINT m = Message.Msg;
+      const TMouseButton button = (m == WM_RBUTTONDOWN || m == WM_RBUTTONUP || m == WM_RBUTTONDBLCLK)   ? mbRight
+                                  : (m == WM_MBUTTONDOWN || m == WM_MBUTTONUP || m == WM_MBUTTONDBLCLK) ? mbMiddle
+                                                                                                        : mbLeft;
+      if (m == WM_MOUSEMOVE) MouseMove(shift, x, y);
+      else if (m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP) MouseUp(button, shift, x, y);
+      else if (m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK) MouseDown(button, shift | ssDouble, x, y);
+      else MouseDown(button, shift, x, y);
+      return;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       Word key = static_cast<Word>(Message.WParam);
@@ -492,7 +527,8 @@ int TMemoLines::Count() const {
 
 AnsiString TMemoLines::Get(int Index) const {
   TMemoState& d = *FMemo->D;
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  // The uncounted empty last line still reads as empty, as the control's lines do.
+  if (Index < 0 || (Index >= Count() && Index >= d.Layout.LineCount())) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   const Integer s = d.Layout.LineStart(Index);
   return d.Buf.Substr(s, d.Layout.LineEnd(d.Buf, Index) - s);
 }

@@ -64,6 +64,10 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   void SetSelText(const AnsiString& Value);
   void SelectAll();
   void ClearSelection();
+  // Empties the text (as setting an empty text does).
+  void Clear() { SetText(""); }
+  // The caret as column (bytes from its line's start) and display line.
+  TPoint CaretPos() const;
 
   bool Modified() const;
   void SetModified(bool Value);
@@ -99,6 +103,8 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   Integer LineCount() const;                      // EM_GETLINECOUNT: the control's lines, at least 1
 
   void Invalidate() override;
+  // The text area shows the control's cursor; crDefault is the edit control's I-beam.
+  void SetCursor(TCursor Value) override;
   Integer ClientWidth() const override;
   Integer ClientHeight() const override;
 

@@ -153,6 +153,7 @@ int TMemoLayout::Measure(const TMemoBuffer& Text, Integer LineStart, Integer To)
       const char* p = Text.CharPtr(i, tmp, avail);
       c = DecodeChar(p, avail, n);
     }
+    if (c == U'\r' || c == U'\n') break;  // a line break takes no room
     x += c == U'\t' ? tab - (x % tab) : FFace->Advance(c);
     i += n;
   }

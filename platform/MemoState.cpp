@@ -41,18 +41,18 @@ int TMemoState::MaxTopLine() const { return std::max(0, Layout.LineCount() - Vis
 
 void TMemoState::UpdateFace() { Face = TGlyphFace::For(ToQFont(*Self->Font())); }
 
+int TMemoState::WrapWidth() const {
+  // Lines wrap at the client width; every line holds at least one character however narrow.
+  return WordWrap ? std::max(ViewWidth() - 2 * Margin, 1) : 0;
+}
+
 void TMemoState::EnsureLayout() {
-  int width = 0;
-  if (WordWrap) {
-    // A control that has no size yet still wraps at a sane width, never a character per line.
-    width = std::max(ViewWidth() - 2 * Margin, 16 * Face->AveCharWidth());
-  }
-  if (width != LayoutWidth) Relayout();
+  if (WrapWidth() != LayoutWidth) Relayout();
 }
 
 void TMemoState::Relayout() {
   const Integer topOffset = Layout.LineStart(std::min(TopLine, Layout.LineCount() - 1));
-  LayoutWidth = WordWrap ? std::max(ViewWidth() - 2 * Margin, 16 * Face->AveCharWidth()) : 0;
+  LayoutWidth = WrapWidth();
   Layout.Reset(Buf, Face.get(), LayoutWidth);
   TopLine = std::min(Layout.LineFromChar(topOffset), MaxTopLine());
   if (WordWrap) LeftX = 0;
@@ -675,6 +675,7 @@ void TMemoState::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
 
 void TMemoState::DrawOverlay(QPainter& P) {
   if (!Preedit.isEmpty()) {
+    // The composition shows inline: the rest of the line moves right to make room for it.
     const QPoint at = PointOf(Caret, CaretAtLineEnd);
     std::u32string u = Preedit.toStdU32String();
     std::vector<int> xs;
@@ -683,8 +684,14 @@ void TMemoState::DrawOverlay(QPainter& P) {
       xs.push_back(x);
       x += Face->Advance(c);
     }
+    const int h = LineHeight();
+    const qreal dpr = Image.devicePixelRatio();
+    const int vw = View ? View->viewport()->width() : Image.width();
+    const QRect rest(at.x(), at.y(), std::max(0, vw - at.x()), h);
+    P.fillRect(QRect(at.x(), at.y(), vw - at.x(), h), ToQColor(Self->Color()));
+    if (rest.width() > 0)
+      P.drawImage(QPoint(x, at.y()), Image, QRect(QPointF(rest.topLeft()) .toPoint() * dpr, rest.size() * dpr));
     const QColor fg = ToQColor(Self->Font()->Color());
-    P.fillRect(QRect(at.x(), at.y(), x - at.x(), LineHeight()), ToQColor(Self->Color()));
     Face->DrawGlyphs(P, u.data(), xs.data(), static_cast<int>(u.size()), at.y(), fg);
     Face->DrawUnderline(P, at.x(), x - at.x(), at.y(), fg);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The inside of a TMemo: text, layout, selection, view, undo, painting state. Platform-internal.
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "Memo.h"
 #include "MemoBuffer.h"
 #include "MemoLayout.h"
+#include "MemoView.h"
 
 class QPainter;
 class TMemoView;
@@ -45,7 +47,7 @@ struct TMemoState {
   explicit TMemoState(TMemo* Self);
 
   TMemo* Self;
-  TMemoView* View = nullptr;
+  QPointer<TMemoView> View;  // gone when Qt deletes the window with a parent window
   TMemoBuffer Buf;
   TMemoLayout Layout;
   std::shared_ptr<TGlyphFace> Face;
@@ -97,6 +99,7 @@ struct TMemoState {
   int LineHeight() const { return Face->Height(); }
   int VisibleLines() const;
   int MaxTopLine() const;
+  int WrapWidth() const;
   void EnsureLayout();
   void Relayout();
   void UpdateFace();

@@ -1,9 +1,14 @@
 #include "MemoView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFocusEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -40,6 +45,11 @@ TMemoView::TMemoView(TMemo* Memo) : FMemo(Memo) {
     };
   };
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(true));
+  FDragTimer.setInterval(50);
+  connect(&FDragTimer, &QTimer::timeout, this, [this] {
+    if (FMemo->D->Dragging && FMemo->D->View) DragTo(FDragPos);
+    else FDragTimer.stop();
+  });
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(false));
 }
 
@@ -145,76 +155,102 @@ void TMemoView::keyReleaseEvent(QKeyEvent* Event) {
 }
 
 namespace {
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+// Mouse messages carry the shift state in WParam and the point, 16-bit signed each, in LParam.
+LPARAM PointParam(const QPoint& P) {
+  return MakeLParam(static_cast<Word>(static_cast<std::int16_t>(std::clamp(P.x(), -32768, 32767))),
+                    static_cast<Word>(static_cast<std::int16_t>(std::clamp(P.y(), -32768, 32767))));
 }
 }  // namespace
 
 void TMemoView::mousePressEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  d->EnsureLayout();
-  const QPoint pos = Event->position().toPoint();
-  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-  if (Event->button() == Qt::LeftButton) {
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    const bool extend = Event->modifiers() & Qt::ShiftModifier;
-    d->MoveCaret(c.Offset, extend);
-    d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
-    d->Dragging = true;
-    d->WordDrag = false;
-    d->CaretMoved();
-  }
-  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
-  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
 }
 
 void TMemoView::mouseDoubleClickEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  const QPoint pos = Event->position().toPoint();
-  if (Event->button() == Qt::LeftButton) {
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    Integer lo, hi;
-    d->WordAt(c.Offset, lo, hi);
-    d->SetSelection(lo, hi);
-    d->WordAnchorLo = lo;
-    d->WordAnchorHi = hi;
-    d->Dragging = true;
-    d->WordDrag = true;
-  }
-  const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons()) | ssDouble;
-  FMemo->MouseDown(ButtonOf(Event->button()), shift, pos.x(), pos.y());
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
 }
 
 void TMemoView::mouseMoveEvent(QMouseEvent* Event) {
-  TMemoState* d = FMemo->D.get();
-  const QPoint pos = Event->position().toPoint();
-  if (d->Dragging && (Event->buttons() & Qt::LeftButton)) {
-    const int h = d->LineHeight();
-    if (pos.y() < 0) d->SetTopLine(d->TopLine - 1, SB_LINEUP);
-    else if (pos.y() >= d->VisibleLines() * h) d->SetTopLine(d->TopLine + 1, SB_LINEDOWN);
-    bool pastEnd;
-    const TCharPos c = d->CharFromPoint(pos.x(), pos.y(), pastEnd);
-    if (d->WordDrag) {
-      Integer lo, hi;
-      d->WordAt(c.Offset, lo, hi);
-      if (c.Offset < d->WordAnchorLo) d->SetSelection(d->WordAnchorHi, lo);
-      else d->SetSelection(d->WordAnchorLo, std::max(hi, d->WordAnchorHi));
-    } else {
-      d->MoveCaret(c.Offset, true);
-      d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
-    }
-    d->ScrollToCaret();
-  }
-  FMemo->MouseMove(ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
+  FMemo->Perform(WM_MOUSEMOVE, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
 }
 
 void TMemoView::mouseReleaseEvent(QMouseEvent* Event) {
+  const UINT msg = Event->button() == Qt::RightButton ? WM_RBUTTONUP
+                   : Event->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+  FMemo->Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
+}
+
+void TMemoView::DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y) {
   TMemoState* d = FMemo->D.get();
-  if (Event->button() == Qt::LeftButton) d->Dragging = false;
-  const QPoint pos = Event->position().toPoint();
-  FMemo->MouseUp(ButtonOf(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()), pos.x(), pos.y());
+  d->EnsureLayout();
+  const QPoint pos(X, Y);
+  switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+      // A click ends a composition: what was being composed is committed where it stood.
+      if (!d->Preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
+      if (Msg == WM_LBUTTONDOWN) {
+        bool pastEnd;
+        const TCharPos c = d->CharFromPoint(X, Y, pastEnd);
+        d->MoveCaret(c.Offset, Shift & ssShift);
+        d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+        d->Dragging = true;
+        d->WordDrag = false;
+        d->CaretMoved();
+      } else if (Msg == WM_LBUTTONDBLCLK) {
+        bool pastEnd;
+        const TCharPos c = d->CharFromPoint(X, Y, pastEnd);
+        Integer lo, hi;
+        d->WordAt(c.Offset, lo, hi);
+        d->SetSelection(lo, hi);
+        d->WordAnchorLo = lo;
+        d->WordAnchorHi = hi;
+        d->Dragging = true;
+        d->WordDrag = true;
+      }
+      break;
+    }
+    case WM_MOUSEMOVE:
+      if (d->Dragging && (Shift & ssLeft)) {
+        DragTo(pos);
+        FDragPos = pos;
+        const bool outside = Y < 0 || Y >= viewport()->height();
+        if (outside && !FDragTimer.isActive()) FDragTimer.start();
+        if (!outside) FDragTimer.stop();
+      }
+      break;
+    case WM_LBUTTONUP:
+      d->Dragging = false;
+      FDragTimer.stop();
+      break;
+    default: break;
+  }
+}
+
+void TMemoView::DragTo(const QPoint& Pos) {
+  TMemoState* d = FMemo->D.get();
+  const int h = d->LineHeight();
+  if (Pos.y() < 0) d->SetTopLine(d->TopLine - 1, SB_LINEUP);
+  else if (Pos.y() >= d->VisibleLines() * h) d->SetTopLine(d->TopLine + 1, SB_LINEDOWN);
+  bool pastEnd;
+  const TCharPos c = d->CharFromPoint(Pos.x(), Pos.y(), pastEnd);
+  if (d->WordDrag) {
+    Integer lo, hi;
+    d->WordAt(c.Offset, lo, hi);
+    if (c.Offset < d->WordAnchorLo) d->SetSelection(d->WordAnchorHi, lo);
+    else d->SetSelection(d->WordAnchorLo, std::max(hi, d->WordAnchorHi));
+  } else {
+    d->MoveCaret(c.Offset, true);
+    d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
+  }
+  d->ScrollToCaret();
 }
 
 void TMemoView::wheelEvent(QWheelEvent* Event) {
@@ -239,6 +275,7 @@ void TMemoView::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   TMemoState* d = FMemo->D.get();
   d->Blink.stop();
+  FDragTimer.stop();
   if (!d->View) return;
   d->Dragging = false;
   viewport()->update();
@@ -313,4 +350,28 @@ void TMemoView::resizeEvent(QResizeEvent* Event) {
   d->EnsureLayout();
   d->TopLine = std::min(d->TopLine, d->MaxTopLine());
   d->UpdateScrollBars();
+}
+
+void TMemoView::contextMenuEvent(QContextMenuEvent* Event) {
+  // The edit control's own menu, in the system's language.
+  TMemoState* d = FMemo->D.get();
+  const bool sel = d->Anchor != d->Caret;
+  const bool editable = !FMemo->ReadOnly();
+  // Not modal: the menu closes itself and never holds up whoever clicked.
+  auto* popup = new QMenu(this);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu& menu = *popup;
+  menu.addAction(QString::fromUtf8("\xE5\x85\x83\xE3\x81\xAB\xE6\x88\xBB\xE3\x81\x99(&U)"), [this] { FMemo->Undo(); })
+      ->setEnabled(editable && FMemo->CanUndo());
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8("\xE5\x88\x87\xE3\x82\x8A\xE5\x8F\x96\xE3\x82\x8A(&T)"), [this] { FMemo->CutToClipboard(); })
+      ->setEnabled(editable && sel);
+  menu.addAction(QString::fromUtf8("\xE3\x82\xB3\xE3\x83\x94\xE3\x83\xBC(&C)"), [this] { FMemo->CopyToClipboard(); })->setEnabled(sel);
+  menu.addAction(QString::fromUtf8("\xE8\xB2\xBC\xE3\x82\x8A\xE4\xBB\x98\xE3\x81\x91(&P)"), [this] { FMemo->PasteFromClipboard(); })
+      ->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+  menu.addAction(QString::fromUtf8("\xE5\x89\x8A\xE9\x99\xA4(&D)"), [this] { FMemo->ClearSelection(); })->setEnabled(editable && sel);
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8("\xE3\x81\x99\xE3\x81\xB9\xE3\x81\xA6\xE9\x81\xB8\xE6\x8A\x9E(&A)"), [this] { FMemo->SelectAll(); })
+      ->setEnabled(d->Len() > 0);
+  menu.popup(Event->globalPos());
 }

@@ -3,6 +3,7 @@
 // backing image, and which hands keys, mouse, wheel, focus and input-method events to the
 // memo. Platform-internal.
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 class TMemo;
 
@@ -12,6 +13,8 @@ class TMemoView : public QAbstractScrollArea {
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
   TMemo* Memo() const { return FMemo; }
+  // What the control itself does with a mouse message (before the descendant's handler runs).
+  void DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y);
   // Places the viewport for the current size now, before Qt's own resize handling.
   void LayOutViewport() { setViewportMargins(0, 0, 0, 0); }
 
@@ -25,6 +28,7 @@ class TMemoView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void inputMethodEvent(QInputMethodEvent* Event) override;
@@ -33,5 +37,9 @@ class TMemoView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool Next) override;
 
  private:
+  void DragTo(const QPoint& Pos);
   TMemo* FMemo;
+  // Scrolls on while a drag holds the mouse above or below the text.
+  QTimer FDragTimer;
+  QPoint FDragPos;
 };

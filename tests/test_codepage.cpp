@@ -35,7 +35,9 @@ TEST(CodePage, WindowsJapaneseConversions) {
   };
   for (const Conv& c : cases) {
     EXPECT_EQ(Utf8ToCodePage(c.Utf8), c.Bytes) << c.Utf8;
-    if (std::string(c.Bytes).find('?') == std::string::npos) EXPECT_EQ(CodePageToUtf8(c.Bytes), c.Utf8) << c.Utf8;
+    if (std::string(c.Bytes).find('?') == std::string::npos) {
+      EXPECT_EQ(CodePageToUtf8(c.Bytes), c.Utf8) << c.Utf8;
+    }
   }
   // Invalid sequences show as replacement characters, one per byte, and count one byte each.
   EXPECT_EQ(CodePageToQString(AnsiString("\x81\x20\xFD", 3)), QString::fromUtf8("\xEF\xBF\xBD \xEF\xBF\xBD"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "DocumentFile.h"
@@ -71,6 +72,19 @@ TEST(DocumentFile, WritingKeepsTheTargetsPermissions) {
   EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther |
                                          QFile::ReadGroup),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+}
+
+TEST(DocumentFile, SavingThroughALinkWritesTheLinkedFileAndKeepsTheLink) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("real.txt");
+  const QString link = dir.filePath("link.txt");
+  WriteDocumentFile(target.toStdString(), "old");
+  ASSERT_TRUE(QFile::link(target, link));
+  WriteDocumentFile(link.toStdString(), "new");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), "new");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <cstring>
 #include <functional>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -298,6 +300,35 @@ TEST(MemoMessages, ScrollingReachesTheWindowProcedureAfterTheControlScrolled) {
   EXPECT_EQ(memo.Log.back().rfind("size", 0), 0u);
 }
 
+TEST(MemoMessages, WithoutWordWrapTheViewScrollsSideways) {
+  SetSystemCodePage(CP_UTF8);
+  TSpyMemo memo(nullptr);
+  memo.SetScrollBars(ssBoth);
+  memo.SetWordWrap(false);
+  memo.SetBounds(0, 0, 200, 120);
+  auto* w = static_cast<QAbstractScrollArea*>(memo.Window());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->setFocus();
+  memo.SetText(std::string(300, 'x') + "\r\nshort");
+  EXPECT_EQ(memo.Lines()->Count(), 2);
+  int hscrolls = 0;
+  memo.WindowProc = [&, old = memo.WindowProc](TMessage& M) {
+    old(M);
+    if (M.Msg == WM_HSCROLL) ++hscrolls;
+  };
+  QTest::keyClick(w, Qt::Key_End);
+  EXPECT_EQ(memo.SelStart(), 300);
+  EXPECT_EQ(hscrolls, 1);
+  EXPECT_GT(w->horizontalScrollBar()->value(), 0);
+  const TPoint p = memo.PosFromChar(299);
+  EXPECT_GT(p.X, 0);
+  EXPECT_LT(p.X, memo.ClientWidth());
+  QTest::keyClick(w, Qt::Key_Home);
+  EXPECT_EQ(memo.PosFromChar(0).X, memo.PosFromChar(302).X);
+  EXPECT_EQ(hscrolls, 2);
+}
+
 TEST(MemoMessages, HandlersSeeKeysBeforeAndClicksAfterTheControl) {
   SetSystemCodePage(CP_UTF8);
   TSpyMemo memo(nullptr);
@@ -384,6 +415,34 @@ TEST_F(MemoTest, LinesAsAStringList) {
   lines->Add("next");
   EXPECT_EQ(memo->Text(), "no break at the end\r\nnext");
   EXPECT_THROW(lines->Get(5), EListError);
+  memo->SetText("a\r\n");
+  EXPECT_EQ(lines->Count(), 1);
+  EXPECT_EQ(lines->Get(1), "");  // the line a click below the text reports
+}
+
+TEST_F(MemoTest, ContextMenuOffersTheEditCommands) {
+  memo->SetText("abc");
+  auto* vp = static_cast<QAbstractScrollArea*>(w)->viewport();
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), vp->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(vp, &ev);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* all = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().startsWith(QString::fromUtf8("\xE3\x81\x99\xE3\x81\xB9\xE3\x81\xA6"))) all = a;
+  ASSERT_NE(all, nullptr);
+  all->trigger();
+  menu->close();
+  EXPECT_EQ(memo->SelLength(), 3);
+}
+
+TEST_F(MemoTest, TheTextAreaShowsTheControlsCursor) {
+  auto* vp = static_cast<QAbstractScrollArea*>(w)->viewport();
+  EXPECT_EQ(vp->cursor().shape(), Qt::IBeamCursor);
+  memo->SetCursor(crHandPoint);
+  EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
+  memo->SetCursor(crDefault);
+  EXPECT_EQ(vp->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST(MemoLimits, TooLargeATextRaisesAndChangesNothing) {

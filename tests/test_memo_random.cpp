@@ -199,8 +199,12 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
       what = "nav " + std::to_string(k);
       QTest::keyClick(w, k, ctrl ? Qt::ControlModifier : Qt::NoModifier);
       m.Anchor = m.Caret = memo.SelStart();
-      if (ctrl && k == Qt::Key_Home) EXPECT_EQ(m.Caret, 0);
-      if (ctrl && k == Qt::Key_End) EXPECT_EQ(m.Caret, static_cast<Integer>(m.Text.size()));
+      if (ctrl && k == Qt::Key_Home) {
+        EXPECT_EQ(m.Caret, 0);
+      }
+      if (ctrl && k == Qt::Key_End) {
+        EXPECT_EQ(m.Caret, static_cast<Integer>(m.Text.size()));
+      }
       if (!ctrl) {
         QTest::keyClick(w, rng() % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
         m.Anchor = m.Caret = memo.SelStart();
