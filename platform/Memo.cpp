@@ -331,11 +331,6 @@ void TMemo::EnabledChanged() {
   D->InvalidateAll();
 }
 
-void TMemo::SetCursor(TCursor Value) {
-  TWinControl::SetCursor(Value);
-  if (D->View) D->View->viewport()->setCursor(Value == crDefault ? QCursor(Qt::IBeamCursor) : CursorFor(Value));
-}
-
 void TMemo::WindowResized(Integer NewWidth, Integer NewHeight) {
   if (D->View) D->View->LayOutViewport();
   D->EnsureLayout();

@@ -140,8 +140,6 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   void FontChanged() override;
   void ColorChanged() override;
   void EnabledChanged() override;
-  // The text area shows the control's cursor; the default one there is the I-beam.
-  void SetCursor(TCursor Value) override;
   void WindowResized(Integer NewWidth, Integer NewHeight) override;
 
  private:
