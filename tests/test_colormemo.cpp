@@ -17,29 +17,6 @@
 
 namespace {
 
-struct KeyRun {
-  Integer start, end;
-  TColor color;
-  int zorder, flag;
-  friend bool operator==(const KeyRun&, const KeyRun&) = default;
-};
-
-void PrintTo(const KeyRun& r, std::ostream* os) {
-  *os << "{" << r.start << ".." << r.end << " color " << std::hex << r.color << std::dec << " z " << r.zorder
-      << " flag " << r.flag << "}";
-}
-
-// The records of the last repaint up to the first empty one.
-std::vector<KeyRun> Runs(const TColorMemo& memo) {
-  std::vector<KeyRun> out;
-  for (int i = 0; i < memo.KeyList()->Count(); ++i) {
-    const TKeyDescr* d = memo.KeyList()->Items(i);
-    if (d->KeyStart == EmptyKeyStart) break;
-    out.push_back({d->KeyStart, d->KeyEnd, d->KeyColor, d->KeyZOrder, d->KeyFlag});
-  }
-  return out;
-}
-
 void SetLines(TStrings* target, std::initializer_list<std::string> lines) {
   target->Clear();
   for (const std::string& l : lines) target->Add(l);

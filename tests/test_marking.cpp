@@ -10,22 +10,11 @@
 #include "CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
+#include "ColorMemoHost.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 namespace {
-
-struct KeyRun {
-  Integer start, end;
-  TColor color;
-  int zorder, flag;
-  friend bool operator==(const KeyRun&, const KeyRun&) = default;
-};
-
-void PrintTo(const KeyRun& r, std::ostream* os) {
-  *os << "{" << r.start << ".." << r.end << " color " << std::hex << r.color << std::dec << " z " << r.zorder
-      << " flag " << r.flag << "}";
-}
 
 class Marking : public ::testing::Test {
  protected:
@@ -50,13 +39,7 @@ class Marking : public ::testing::Test {
   // The keys the memo paints now.
   std::vector<KeyRun> Painted() {
     Memo().RedrawKeys(&Memo(), false);
-    std::vector<KeyRun> out;
-    for (int i = 0; i < Memo().KeyList()->Count(); ++i) {
-      const TKeyDescr* d = Memo().KeyList()->Items(i);
-      if (d->KeyStart == EmptyKeyStart) break;
-      out.push_back({d->KeyStart, d->KeyEnd, d->KeyColor, d->KeyZOrder, d->KeyFlag});
-    }
-    return out;
+    return Runs(Memo());
   }
   void TypeKeywords(const char* text) { QTest::keyClicks(Form2->Memo1->Window(), text); }
 };

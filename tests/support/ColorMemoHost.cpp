@@ -19,6 +19,21 @@ void PrintTo(const TDrawnText& d, std::ostream* os) {
       << d.BrushColor << std::dec << (d.Underlined ? " underlined" : "") << "}";
 }
 
+void PrintTo(const KeyRun& r, std::ostream* os) {
+  *os << "{" << r.start << ".." << r.end << " color " << std::hex << r.color << std::dec << " z " << r.zorder
+      << " flag " << r.flag << "}";
+}
+
+std::vector<KeyRun> Runs(const TColorMemo& memo) {
+  std::vector<KeyRun> out;
+  for (int i = 0; i < memo.KeyList()->Count(); ++i) {
+    const TKeyDescr* d = memo.KeyList()->Items(i);
+    if (d->KeyStart == EmptyKeyStart) break;
+    out.push_back({d->KeyStart, d->KeyEnd, d->KeyColor, d->KeyZOrder, d->KeyFlag});
+  }
+  return out;
+}
+
 void TRecordingMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
   Redraws.push_back(CaretLineOnly);
   Events.push_back("RedrawKeys");

@@ -21,6 +21,17 @@ struct TDrawnText {
 };
 void PrintTo(const TDrawnText& d, std::ostream* os);
 
+// One record of the memo's key list, as the last repaint left it.
+struct KeyRun {
+  Integer start, end;
+  TColor color;
+  int zorder, flag;
+  friend bool operator==(const KeyRun&, const KeyRun&) = default;
+};
+void PrintTo(const KeyRun& r, std::ostream* os);
+// The records of the last repaint up to the first empty one.
+std::vector<KeyRun> Runs(const TColorMemo& memo);
+
 class TRecordingMemo : public TColorMemo {
  public:
   using TColorMemo::TColorMemo;
