@@ -4,6 +4,8 @@
 
 // Shows the exception being handled (call inside a catch block) in the application's error box.
 void HandleEventException();
+// The same, from inside a paint: the error box comes up once the paint has ended.
+void HandleEventExceptionLater();
 
 template <class F>
 void Guarded(F&& Handler) {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -481,6 +482,17 @@ void HandleEventException() {
   } catch (...) {
     Application->ShowException(Exception("Unknown error"));
   }
+}
+
+void HandleEventExceptionLater() {
+  std::exception_ptr error = std::current_exception();
+  QTimer::singleShot(0, [error] {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      HandleEventException();
+    }
+  });
 }
 
 String TApplication::ExeName() const {

@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 
 #include "CodePage.h"
+#include "EventGuard.h"
 #include "KeyMap.h"
 #include "Memo.h"
 #include "MemoState.h"
@@ -76,6 +77,25 @@ bool TMemoView::focusNextPrevChild(bool Next) {
 }
 
 bool TMemoView::event(QEvent* Event) {
+  bool result = true;
+  Guarded([&] { result = HandleEvent(Event); });
+  return result;
+}
+
+bool TMemoView::viewportEvent(QEvent* Event) {
+  try {
+    return QAbstractScrollArea::viewportEvent(Event);
+  } catch (...) {
+    // A modal box cannot open inside a paint.
+    if (Event->type() == QEvent::Paint)
+      HandleEventExceptionLater();
+    else
+      HandleEventException();
+    return true;
+  }
+}
+
+bool TMemoView::HandleEvent(QEvent* Event) {
   if (Event->type() == QEvent::ShortcutOverride) {
     // Typing and editing keys belong to the control; Ctrl+letter shortcuts go to the menus first.
     auto* ke = static_cast<QKeyEvent*>(Event);

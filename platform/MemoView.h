@@ -19,7 +19,9 @@ class TMemoView : public QAbstractScrollArea {
   void LayOutViewport() { setViewportMargins(0, 0, 0, 0); }
 
  protected:
+  // Both hand an exception of the program's handlers to the application's error box instead of Qt.
   bool event(QEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
@@ -37,6 +39,7 @@ class TMemoView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool Next) override;
 
  private:
+  bool HandleEvent(QEvent* Event);
   void DragTo(const QPoint& Pos);
   TMemo* FMemo;
   // Scrolls on while a drag holds the mouse above or below the text.

@@ -15,6 +15,7 @@
 
 #include "CodePage.h"
 #include "Memo.h"
+#include "ModalAnswer.h"
 #include "SysUtils.h"
 
 namespace {
@@ -75,6 +76,48 @@ TEST_F(MemoTest, TypingEnterAndBackspaceEditBytes) {
   EXPECT_EQ(memo->SelStart(), 2);
   key(Qt::Key_Delete);
   EXPECT_EQ(memo->Text(), "abc");
+}
+
+// A handler that fails while the user types or while the control paints ends in the error box;
+// the text and the control go on.
+TEST_F(MemoTest, AFailingHandlerIsReportedAndTypingGoesOn) {
+  ModalAnswer::Reset();
+  memo->OnChange = [](TObject*) { throw Exception("Handler failed"); };
+  ModalAnswer::Press(QMessageBox::Ok);
+  type("a");
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_EQ(ModalAnswer::Seen()[0].Text, QString("Handler failed."));
+  memo->OnChange = nullptr;
+  type("b");
+  EXPECT_EQ(memo->Text(), "ab");
+}
+
+class TFailingPaintMemo : public TMemo {
+ public:
+  using TMemo::TMemo;
+  int Failures = 1;
+
+ protected:
+  void PaintWindow(HDC DC) override {
+    TMemo::PaintWindow(DC);
+    if (Failures > 0) {
+      --Failures;
+      throw Exception("Paint failed");
+    }
+  }
+};
+
+TEST(MemoPaint, AFailingPaintIsReportedAfterThePaint) {
+  ModalAnswer::Reset();
+  TFailingPaintMemo memo(nullptr);
+  memo.SetBounds(0, 0, 200, 100);
+  memo.SetText("text");
+  ModalAnswer::Press(QMessageBox::Ok);
+  memo.Window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(memo.Window()));
+  QTRY_COMPARE(ModalAnswer::Seen().size(), std::size_t{1});
+  EXPECT_EQ(ModalAnswer::Seen()[0].Text, QString("Paint failed."));
+  EXPECT_EQ(memo.Failures, 0);
 }
 
 TEST_F(MemoTest, GetTextRangeCopiesAStretchOfTheText) {
