@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "EventGuard.h"
 #include "QtBridge.h"
 
 // ---- cursors -------------------------------------------------------------------------
@@ -103,7 +104,7 @@ class TWindowEventBridge : public QObject {
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::Resize) {
       auto* re = static_cast<QResizeEvent*>(Event);
-      FControl->WindowResized(re->size().width(), re->size().height());
+      Guarded([&] { FControl->WindowResized(re->size().width(), re->size().height()); });
     }
     return QObject::eventFilter(Watched, Event);
   }
