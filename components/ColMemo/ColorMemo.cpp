@@ -1,6 +1,7 @@
 #include "ColMemo/ColorMemo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ColMemo/ColorRule.h"
@@ -258,11 +259,28 @@ void TColorMemo::EnsureTextBuffer(Integer Needed) {
 }
 
 void TColorMemo::CopyText(Integer From, Integer To) {
-  if (To > From) GetTextRange(FTextBuffer.get() + From, From, To - From);
+  From = std::max(From, 0);
+  To = std::min(To, FTextLen);
+  if (To <= From || (From >= FFreshFrom && To <= FFreshTo)) return;
+  GetTextRange(FTextBuffer.get() + From, From, To - From);
+  if (FEndOffset >= From && FEndOffset < To) FTextBuffer[FEndOffset] = 0;
+  if (From <= FFreshTo && To >= FFreshFrom) {
+    FFreshFrom = std::min(FFreshFrom, From);
+    FFreshTo = std::max(FFreshTo, To);
+  } else if (To - From > FFreshTo - FFreshFrom) {
+    FFreshFrom = From;
+    FFreshTo = To;
+  }
 }
 
 AnsiString TColorMemo::PieceText(Integer Offset, Integer Count) {
+  // A piece ends at the zero after the scanned stretch, or at the end of the text when it
+  // starts past that zero; nothing beyond the text is read.
+  if (Count <= 0 || Offset < 0 || Offset >= FTextLen) return AnsiString();
+  const Integer limit = Offset <= FEndOffset ? FEndOffset : FTextLen;
+  Count = static_cast<Integer>(std::min<std::int64_t>(Count, limit - Offset));
   if (Count <= 0) return AnsiString();
+  CopyText(Offset, Offset + Count);
   EnsureKeyBuffer(Count);
   const char* src = FTextBuffer.get() + Offset;
   const std::size_t n = strnlen(src, static_cast<std::size_t>(Count));
@@ -325,19 +343,18 @@ void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
   if (endOffset < 0) endOffset = e + LineLength(e);
   endOffset = std::clamp(endOffset, 0, t);
 
-  // Only what the scanners and the drawing read is brought up to date: the
-  // scanned lines with the byte before them, and the caret's line.
-  if (CopyWholeText) {
-    CopyText(0, t);
-  } else {
-    CopyText(std::max(0, scanStart - 1), endOffset);
-    if (RedrawAlways) {
-      const Integer ls = s - CaretColumn();
-      CopyText(std::max(0, ls), std::min(t, s + 1));
-    }
-  }
+  // Only what the scanners read is brought up to date here: the scanned lines with the
+  // byte before them, or, when the scan starts past its end, everything up to the end
+  // of the text. The drawing fetches the pieces it needs.
+  FTextLen = t;
+  FEndOffset = endOffset;
+  FFreshFrom = FFreshTo = 0;
   FTextBuffer[t] = 0;
   FTextBuffer[endOffset] = 0;
+  if (CopyWholeText)
+    CopyText(0, t);
+  else
+    CopyText(scanStart - 1, scanStart <= endOffset ? endOffset : t);
   char* text = FTextBuffer.get();
 
   // Collection.

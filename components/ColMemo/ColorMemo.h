@@ -95,7 +95,8 @@ class TColorMemo : public TMemo {
   TKeyDescr* Append(Integer& Index);
   void EnsureKeyBuffer(Integer Needed);
   void EnsureTextBuffer(Integer Needed);
-  // Brings TextBuffer[From, To) up to date with the control's text.
+  // Brings TextBuffer[From, To) up to date with the control's text, unless this paint
+  // already did; the zero that ends the scanned stretch stays in place.
   void CopyText(Integer From, Integer To);
   AnsiString PieceText(Integer Offset, Integer Count);
   void Layer();
@@ -117,6 +118,12 @@ class TColorMemo : public TMemo {
   std::vector<std::pair<std::int64_t, std::int64_t>> FLayerEvents;  // position, key (start) or -key-1 (end)
   std::vector<std::uint64_t> FLayerHeap;                           // z-order << 32 | key
   std::vector<char> FLayerAlive;
+  // This paint's text length, the zero ending the scanned stretch, and the stretch of
+  // TextBuffer that holds the current text.
+  Integer FTextLen = 0;
+  Integer FEndOffset = 0;
+  Integer FFreshFrom = 0;
+  Integer FFreshTo = 0;
   Integer FKeysMinStart = -1;
   Integer FKeysMaxEnd = -1;
   Integer FLastLineCount = 0;
