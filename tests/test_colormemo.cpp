@@ -368,6 +368,31 @@ TEST_F(ColorMemoTest, ThePaintShowsTheKeysInTheirColours) {
   EXPECT_EQ(cutInk.blue, 0);
 }
 
+// A key found through the look-back that begins two lines above the window still shows on
+// the lines in view; the lines above the window are no missing positions.
+TEST_F(ColorMemoTest, AKeyBeginningAboveTheWindowShowsOnTheLinesInView) {
+  AddEditorRules(memo, {});
+  memo.ColorRules()->Items(0)->KeyMaxHeight = 3;
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += "plain\r\n";
+  text += "x <a\r\nbbb\r\ncc> d\r\n";  // lines 8 to 10
+  for (int i = 0; i < 30; ++i) text += "plain\r\n";
+  memo.SetText(text);
+  memo.Perform(WM_VSCROLL, SB_THUMBPOSITION | (10 << 16));
+  ASSERT_EQ(memo.FirstVisibleLine(), 10);
+  Paint();
+  const Integer line10 = memo.LineIndex(10);
+  std::vector<std::pair<Integer, std::string>> drawn;
+  for (const TDrawnText& d : memo.Drawn) drawn.push_back({d.Y, d.Text});
+  const std::vector<std::pair<Integer, std::string>> want = {
+      {At(line10 - 11).Y, "<a"}, {At(line10 - 5).Y, "bbb"}, {At(line10).Y, "cc>"}};
+  EXPECT_EQ(drawn, want);
+  memo.Invalidate();
+  const QImage image = screen.Grab();
+  EXPECT_GT(InkOf(image, memo, line10, line10 + 3, H()).red, 0);
+  EXPECT_EQ(InkOf(image, memo, line10, line10 + 3, H()).dark, 0);
+}
+
 // ---- when the keys are repainted -------------------------------------------------------
 
 TEST_F(ColorMemoTest, ChangesRepaintTheCaretLineOnlyForOneTypedCharacter) {

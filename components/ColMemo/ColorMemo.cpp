@@ -495,7 +495,9 @@ void TColorMemo::DrawKey(const TKeyDescr& D, Integer H) {
     b = LineIndex(line);
     if (b < 0) break;
     const TPoint p = PosFromChar(b);
-    if (p.Y >= last.Y || p.Y < 0) break;
+    // (-1, -1) marks a line without a position; lines above the window have real,
+    // negative ones and the key goes on below them.
+    if (p.Y >= last.Y || (p.X == -1 && p.Y == -1)) break;
     DrawPiece(p.X, p.Y, H, PieceText(b, LineLength(b)));
   }
   if (b >= 0) {
