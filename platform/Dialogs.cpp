@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,12 +85,35 @@ TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), FFont(std::ma
 TFontDialog::~TFontDialog() = default;
 
 bool TFontDialog::Execute() {
-  QFontDialog dialog(ToQFont(*FFont), DialogParent());
+  // A substituted name ("FixedSys") is no family of the dialog's list: it would fall back to
+  // its default and OK alone would change the font. It opens on the family really drawn.
+  QFont initial = ToQFont(*FFont);
+  const QFontInfo info(initial);
+  const QString drawn = info.family();
+  initial.setFamily(drawn);
+  // The style by its name in the list ("Book", "Regular"): unmatched, the dialog takes the
+  // list's first style, an oblique one for some families.
+  initial.setStyleName(info.styleName());
+  QFontDialog dialog(initial, DialogParent());
   dialog.setOption(QFontDialog::DontUseNativeDialog, true);
   dialog.setWindowModality(Qt::ApplicationModal);
+  if (!(Options & fdEffects)) {
+    // No effects section: the strike-out and underline boxes go with their group.
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+      box->hide();
+      if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget())) {
+        // Its room stays, so the sample beside it keeps its height.
+        QSizePolicy policy = group->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        group->setSizePolicy(policy);
+        group->hide();
+      }
+    }
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QFont f = dialog.selectedFont();
-  FFont->SetName(FromQString(f.family()));
+  // The family left as shown keeps the font's own name.
+  if (f.family() != drawn) FFont->SetName(FromQString(f.family()));
   if (f.pixelSize() > 0)
     FFont->SetHeight(-f.pixelSize());
   else

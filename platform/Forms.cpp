@@ -15,7 +15,13 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "EventGuard.h"
 #include "KeyMap.h"
@@ -526,7 +532,19 @@ bool TApplication::DisplayAvailable(String& Why) {
     if (display[0] != ':') return true;
     std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
                                                                                     : display.find('.') - 1);
-    if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + QString::fromStdString(number))) return true;
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    if (QFileInfo::exists(QString::fromStdString(socketPath))) return true;
+    // A server may listen on the abstract socket only (a container sharing the host's network).
+    if (const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); fd >= 0) {
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      const std::size_t n = std::min(socketPath.size(), sizeof addr.sun_path - 1);
+      std::memcpy(addr.sun_path + 1, socketPath.data(), n);
+      const bool reached = ::connect(fd, reinterpret_cast<sockaddr*>(&addr),
+                                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n)) == 0;
+      ::close(fd);
+      if (reached) return true;
+    }
     Why = "The display " + display + " cannot be reached.";
   } else {
     Why = "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).";

@@ -95,6 +95,8 @@ void TMenuItem::UpdateAction() {
   // A menu-bar entry shows its caption only.
   const bool onBar = FParent && FParent->FContainer;
   if (FShortCut != scNone && !onBar) text += QLatin1Char('\t') + ToQString(ShortCutToText(FShortCut));
+  // A separator is a bare line: the style would draw its "-" caption beside it.
+  if (IsLine()) text.clear();
   FAction->setText(text);
   FAction->setSeparator(IsLine());
   FAction->setCheckable(FChecked);

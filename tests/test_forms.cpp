@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QWidget>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "Forms.h"
 #include "Menus.h"
@@ -161,6 +167,20 @@ TEST(Display, WithoutADisplayTheProgramSaysSoInsteadOfAborting) {
   EXPECT_NE(why.find("xvfb-run"), std::string::npos);
   setenv("DISPLAY", ":987", 1);  // no such server here
   EXPECT_FALSE(TApplication::DisplayAvailable(why));
+  // A server that listens only on the abstract socket (no file under /tmp/.X11-unix, as in a
+  // container sharing the host's network) is reachable all the same.
+  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string name = "/tmp/.X11-unix/X986";
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())), 0);
+  ASSERT_EQ(listen(server, 1), 0);
+  setenv("DISPLAY", ":986.0", 1);
+  EXPECT_TRUE(TApplication::DisplayAvailable(why)) << why;
+  close(server);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   EXPECT_TRUE(TApplication::DisplayAvailable(why));
 }

@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +22,7 @@
 
 #include "CodePage.h"
 #include "ModalAnswer.h"
+#include "QtBridge.h"
 #include "Rounding.h"
 #include "Unit1.h"
 
@@ -483,6 +487,31 @@ TEST_F(MainWindow, TheFontCommandKeepsTheFontWhenCancelled) {
   EXPECT_EQ(Form1->Memo1->Font()->Name(), "FixedSys");
   EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
   EXPECT_TRUE(Form1->Memo1->Enabled());
+}
+
+TEST_F(MainWindow, TheFontDialogOpensOnTheMemosFontAndOkAloneKeepsIt) {
+  Start();
+  QString shown;
+  int effectBoxes = -1;
+  bool italic = true;
+  ModalAnswer::Push([&](QWidget* w) {
+    auto* fd = qobject_cast<QFontDialog*>(w);
+    if (!fd) return;
+    shown = fd->currentFont().family();
+    italic = fd->currentFont().italic();
+    effectBoxes = 0;
+    for (QCheckBox* box : fd->findChildren<QCheckBox*>()) effectBoxes += box->isVisibleTo(fd);
+    fd->accept();
+  });
+  Form1->N14->Click();
+  EXPECT_EQ(LastSeen().Kind, "font");
+  // The family the memo is really drawn in, not the dialog's fallback.
+  EXPECT_EQ(shown, QFontInfo(ToQFont(*Form1->Memo1->Font())).family());
+  EXPECT_FALSE(italic);
+  EXPECT_EQ(effectBoxes, 0) << "no effects section";
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "FixedSys");
+  EXPECT_EQ(Form1->Memo1->Font()->Size(), 12);
+  EXPECT_EQ(Form1->Memo1->Font()->Style(), 0u);
 }
 
 // The find dialog's "find next" button, pressed with this find text.

@@ -79,6 +79,8 @@ TEST(Menus, StatesShowOnTheMenuBar) {
   ASSERT_EQ(sub.size(), 4);
   EXPECT_TRUE(sub[0]->isChecked());
   EXPECT_TRUE(sub[1]->isSeparator());
+  // The style would draw a separator's text beside its line.
+  EXPECT_EQ(sub[1]->text(), QString());
   EXPECT_TRUE(sub[2]->font().bold());
   EXPECT_FALSE(sub[2]->isVisible());
   EXPECT_EQ(sub[3]->text(), QString("Undo\tCtrl+Z"));
