@@ -1,0 +1,67 @@
+// The edit control at its edges: characters outside the basic plane, the view after edits near
+// the end of the text, the sideways scroll range, and bytes that pass through the clipboard.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <string>
+
+#include "CodePage.h"
+#include "Memo.h"
+
+namespace {
+
+class MemoEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    memo = std::make_unique<TMemo>(nullptr);
+    memo->Font()->SetName("DejaVu Sans Mono");
+    memo->Font()->SetHeight(-16);
+    memo->SetScrollBars(ssBoth);
+    memo->SetBounds(0, 0, 400, 300);
+    w = static_cast<QAbstractScrollArea*>(memo->Window());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    w->setFocus();
+  }
+  void TearDown() override { SetSystemCodePage(CP_UTF8); }
+  void wheel(int Delta) {
+    QWheelEvent e(QPointF(50, 50), w->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, Delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &e);
+  }
+  std::unique_ptr<TMemo> memo;
+  QAbstractScrollArea* w = nullptr;
+};
+
+TEST_F(MemoEdges, AKeyThatTypesACharacterOutsideTheBasicPlaneTypesIt) {
+  struct Case {
+    int CodePage;
+    const char* Typed;
+    AnsiString Expected;
+  } cases[] = {
+      {CP_UTF8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},    // an emoji
+      {CP_UTF8, "\xF0\xA0\x80\x8B", "\xF0\xA0\x80\x8B"},    // a CJK extension B ideograph
+      {CP_SHIFTJIS, "\xF0\x9F\x98\x80", "?"},               // one character the code page cannot hold
+  };
+  for (const Case& c : cases) {
+    SetSystemCodePage(c.CodePage);
+    memo->SetText("ab");
+    memo->SetSelStart(1);
+    const QString text = QString::fromUtf8(c.Typed);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(memo->Text(), "a" + c.Expected + "b") << c.Typed;
+    EXPECT_EQ(memo->SelStart(), 1 + static_cast<Integer>(c.Expected.size())) << c.Typed;
+  }
+}
+
+}  // namespace
