@@ -394,13 +394,13 @@ void TMemoState::CaretMoved() {
 // ---- edits ---------------------------------------------------------------------------------
 
 void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
-  const int firstOld = Layout.LineFromChar(Pos);
   Buf.Replace(Pos, Count, Text.data(), static_cast<Integer>(Text.size()));
   const TMemoLayout::TChange ch = Layout.Edit(Buf, Pos, Count, static_cast<Integer>(Text.size()));
-  (void)firstOld;
   if (ch.CountChanged) {
     UpdateScrollBars();
     InvalidateLines(ch.FirstLine, std::max(Layout.LineCount(), TopLine + VisibleLines() + 1));
+    // Lines gone below the view: the view comes back to the last page, where the scroll bar can be.
+    if (TopLine > MaxTopLine()) SetTopLine(MaxTopLine(), SB_THUMBPOSITION);
   } else {
     // Drawn at once, as the system control does, without a paint: a descendant that colours
     // the text redraws what it needs from Change.

@@ -64,4 +64,22 @@ TEST_F(MemoEdges, AKeyThatTypesACharacterOutsideTheBasicPlaneTypesIt) {
   }
 }
 
+TEST_F(MemoEdges, DeletingTheEndOfTheTextKeepsTheViewOnTheText) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo->SetText(text);
+  QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < 8; ++i) QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  const int lastTop = memo->LineCount() - memo->VisibleLineCount();
+  EXPECT_EQ(memo->FirstVisibleLine(), lastTop);
+  EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+  // Scrolling down from the last page stays there; it never jumps back up.
+  wheel(-120);
+  EXPECT_EQ(memo->FirstVisibleLine(), lastTop);
+  // Undo brings the lines back without moving the view off them.
+  memo->Undo();
+  EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+}
+
 }  // namespace
