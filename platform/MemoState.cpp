@@ -394,6 +394,7 @@ void TMemoState::CaretMoved() {
 // ---- edits ---------------------------------------------------------------------------------
 
 void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
+  const int oldMaxWidth = Layout.MaxWidth();
   Buf.Replace(Pos, Count, Text.data(), static_cast<Integer>(Text.size()));
   const TMemoLayout::TChange ch = Layout.Edit(Buf, Pos, Count, static_cast<Integer>(Text.size()));
   if (ch.CountChanged) {
@@ -402,6 +403,8 @@ void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
     // Lines gone below the view: the view comes back to the last page, where the scroll bar can be.
     if (TopLine > MaxTopLine()) SetTopLine(MaxTopLine(), SB_THUMBPOSITION);
   } else {
+    // A longer line widens the sideways range even when no line was added.
+    if (!WordWrap && Layout.MaxWidth() != oldMaxWidth) UpdateScrollBars();
     // Drawn at once, as the system control does, without a paint: a descendant that colours
     // the text redraws what it needs from Change.
     RenderNow(ch.FirstLine, ch.EndLine);

@@ -82,4 +82,22 @@ TEST_F(MemoEdges, DeletingTheEndOfTheTextKeepsTheViewOnTheText) {
   EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
 }
 
+TEST_F(MemoEdges, WithoutWordWrapTheSidewaysRangeFollowsALineThatGrows) {
+  memo->SetWordWrap(false);
+  memo->SetText("abc\r\n");
+  ASSERT_EQ(w->horizontalScrollBar()->maximum(), 0);
+  // Text put in front of the caret's line pushes it past the right edge; the caret stays in view.
+  QApplication::clipboard()->setText(QString(30, 'x'));
+  memo->Perform(WM_PASTE);
+  memo->SetSelStart(0);
+  memo->Perform(WM_PASTE);
+  ASSERT_GT(memo->PosFromChar(62).X, memo->ClientWidth());
+  QScrollBar* h = w->horizontalScrollBar();
+  EXPECT_GT(h->maximum(), 0);
+  h->triggerAction(QAbstractSlider::SliderToMaximum);
+  const Integer x = memo->PosFromChar(62).X;  // the line's last character, "c"
+  EXPECT_GE(x, 0);
+  EXPECT_LT(x, memo->ClientWidth());
+}
+
 }  // namespace
