@@ -100,4 +100,33 @@ TEST_F(MemoEdges, WithoutWordWrapTheSidewaysRangeFollowsALineThatGrows) {
   EXPECT_LT(x, memo->ClientWidth());
 }
 
+TEST_F(MemoEdges, CutAndPasteInsideTheProgramKeepsEveryByte) {
+  struct Case {
+    int CodePage;
+    AnsiString Moved;
+  } cases[] = {
+      {CP_UTF8, "a\xFF" "b\rc\nd\r\n\xE3\x81"},  // an invalid byte, lone CR and LF, a cut-off sequence
+      {CP_SHIFTJIS, "\x95\x5C\x81" "x\xFD"},        // a kanji with '\\' as trail byte, a lone lead byte, an unused byte
+  };
+  for (const Case& c : cases) {
+    SetSystemCodePage(c.CodePage);
+    memo->SetText(c.Moved + "|rest");
+    memo->Perform(EM_SETSEL, 0, static_cast<LPARAM>(c.Moved.size()));
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(memo->Text(), "|rest");
+    QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), "|rest" + c.Moved) << c.CodePage;
+  }
+  // Other programs see plain text with LF line breaks, and their text comes in with CR LF.
+  SetSystemCodePage(CP_UTF8);
+  memo->SetText("one\r\ntwo");
+  memo->SelectAll();
+  memo->Perform(WM_COPY);
+  EXPECT_EQ(QApplication::clipboard()->text(), "one\ntwo");
+  QApplication::clipboard()->setText("x\ny\rz");
+  memo->Perform(WM_PASTE);
+  EXPECT_EQ(memo->Text(), "x\r\ny\r\nz");
+}
+
 }  // namespace
