@@ -608,11 +608,13 @@ bool TMemoState::DefaultKeyDown(Word Key, TShiftState Shift) {
       case 'C': Self->CopyToClipboard(); return true;
       case 'X': Self->CutToClipboard(); return true;
       case 'V': Self->PasteFromClipboard(); return true;
+      // A read-only control keeps its text, as it does for cut and paste.
       case 'Z':
-        if (shift) UndoStep(true);
-        else UndoStep(false);
+        if (!ReadOnly) UndoStep(shift);
         return true;
-      case 'Y': UndoStep(true); return true;
+      case 'Y':
+        if (!ReadOnly) UndoStep(true);
+        return true;
       default: break;
     }
   }

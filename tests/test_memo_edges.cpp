@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <string>
 
 #include "CodePage.h"
@@ -127,6 +128,38 @@ TEST_F(MemoEdges, CutAndPasteInsideTheProgramKeepsEveryByte) {
   QApplication::clipboard()->setText("x\ny\rz");
   memo->Perform(WM_PASTE);
   EXPECT_EQ(memo->Text(), "x\r\ny\r\nz");
+}
+
+TEST_F(MemoEdges, AReadOnlyMemoTakesNoEditFromTheKeyboard) {
+  QTest::keyClicks(w, "one two");
+  memo->Perform(EM_SETSEL, 0, 3);
+  QTest::keyClick(w, Qt::Key_Delete);  // an edit to undo, and one to redo
+  memo->Undo();
+  memo->SetReadOnly(true);
+  memo->Perform(EM_SETSEL, 4, 7);
+  QApplication::clipboard()->setText("pasted");
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+  } cases[] = {
+      {"ctrl+z", [&] { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }},
+      {"ctrl+y", [&] { QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier); }},
+      {"ctrl+shift+z", [&] { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"ctrl+x", [&] { QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier); }},
+      {"ctrl+v", [&] { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }},
+      {"typing", [&] { QTest::keyClicks(w, "ab"); }},
+      {"enter", [&] { QTest::keyClick(w, Qt::Key_Return); }},
+      {"backspace", [&] { QTest::keyClick(w, Qt::Key_Backspace); }},
+      {"delete", [&] { QTest::keyClick(w, Qt::Key_Delete); }},
+  };
+  for (const Case& c : cases) {
+    c.Act();
+    EXPECT_EQ(memo->Text(), "one two") << c.What;
+  }
+  EXPECT_FALSE(w->inputMethodQuery(Qt::ImEnabled).toBool());
+  // Reading still works: the selection is copied.
+  QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "two");
 }
 
 }  // namespace
