@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
 #include <QScrollBar>
@@ -158,14 +159,32 @@ void TMemo::CutToClipboard() {
   if (!D->ReadOnly) D->ReplaceSelection("", 0);
 }
 
+namespace {
+// The selection's own bytes travel beside the plain text, so a cut and paste inside the program
+// keeps bytes that the text cannot show (invalid sequences, lone CR or LF). The code page is in
+// the name: bytes of another code page are not taken.
+QString BytesFormat() { return QStringLiteral("application/x-typewriter-cp%1").arg(SystemCodePage()); }
+}  // namespace
+
 void TMemo::CopyToClipboard() {
   if (D->Anchor == D->Caret) return;
-  QGuiApplication::clipboard()->setText(ForClipboard(SelText()));
+  const AnsiString bytes = SelText();
+  auto* data = new QMimeData;
+  data->setText(ForClipboard(bytes));
+  data->setData(BytesFormat(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TMemo::PasteFromClipboard() {
   if (D->ReadOnly) return;
-  const AnsiString text = FromClipboard(QGuiApplication::clipboard()->text());
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  AnsiString text;
+  if (data && data->hasFormat(BytesFormat())) {
+    const QByteArray bytes = data->data(BytesFormat());
+    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  } else {
+    text = FromClipboard(QGuiApplication::clipboard()->text());
+  }
   if (!text.empty()) D->ReplaceSelection(text, 0);
 }
 

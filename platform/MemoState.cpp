@@ -394,14 +394,17 @@ void TMemoState::CaretMoved() {
 // ---- edits ---------------------------------------------------------------------------------
 
 void TMemoState::Apply(Integer Pos, Integer Count, const AnsiString& Text) {
-  const int firstOld = Layout.LineFromChar(Pos);
+  const int oldMaxWidth = Layout.MaxWidth();
   Buf.Replace(Pos, Count, Text.data(), static_cast<Integer>(Text.size()));
   const TMemoLayout::TChange ch = Layout.Edit(Buf, Pos, Count, static_cast<Integer>(Text.size()));
-  (void)firstOld;
   if (ch.CountChanged) {
     UpdateScrollBars();
     InvalidateLines(ch.FirstLine, std::max(Layout.LineCount(), TopLine + VisibleLines() + 1));
+    // Lines gone below the view: the view comes back to the last page, where the scroll bar can be.
+    if (TopLine > MaxTopLine()) SetTopLine(MaxTopLine(), SB_THUMBPOSITION);
   } else {
+    // A longer line widens the sideways range even when no line was added.
+    if (!WordWrap && Layout.MaxWidth() != oldMaxWidth) UpdateScrollBars();
     // Drawn at once, as the system control does, without a paint: a descendant that colours
     // the text redraws what it needs from Change.
     RenderNow(ch.FirstLine, ch.EndLine);
@@ -605,11 +608,13 @@ bool TMemoState::DefaultKeyDown(Word Key, TShiftState Shift) {
       case 'C': Self->CopyToClipboard(); return true;
       case 'X': Self->CutToClipboard(); return true;
       case 'V': Self->PasteFromClipboard(); return true;
+      // A read-only control keeps its text, as it does for cut and paste.
       case 'Z':
-        if (shift) UndoStep(true);
-        else UndoStep(false);
+        if (!ReadOnly) UndoStep(shift);
         return true;
-      case 'Y': UndoStep(true); return true;
+      case 'Y':
+        if (!ReadOnly) UndoStep(true);
+        return true;
       default: break;
     }
   }

@@ -20,6 +20,17 @@
 #include "MemoState.h"
 #include "QtBridge.h"
 
+namespace {
+// Text a key types: its first character is printable (one outside the basic plane comes as a
+// surrogate pair, which QChar alone would not call printable).
+bool IsTypedText(const QString& Text) {
+  if (Text.isEmpty()) return false;
+  if (Text.size() > 1 && Text[0].isHighSurrogate() && Text[1].isLowSurrogate())
+    return QChar::isPrint(QChar::surrogateToUcs4(Text[0], Text[1]));
+  return Text[0].isPrint();
+}
+}  // namespace
+
 TMemoView::TMemoView(TMemo* Memo) : FMemo(Memo) {
   setAttribute(Qt::WA_InputMethodEnabled, true);
   setFocusPolicy(Qt::StrongFocus);
@@ -104,7 +115,7 @@ bool TMemoView::HandleEvent(QEvent* Event) {
     const bool editing = k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Left || k == Qt::Key_Right ||
                          k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Home || k == Qt::Key_End ||
                          k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Return || k == Qt::Key_Enter;
-    if (!mods && (editing || (!ke->text().isEmpty() && ke->text()[0].isPrint()))) {
+    if (!mods && (editing || IsTypedText(ke->text()))) {
       Event->accept();
       return true;
     }
@@ -157,7 +168,7 @@ void TMemoView::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   const bool ctrl = Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  if (!text.isEmpty() && !ctrl && !alt && text[0].isPrint()) {
+  if (!ctrl && !alt && IsTypedText(text)) {
     d->PendingText = text;
     FMemo->Perform(WM_CHAR, text[0].unicode() < 0x80 ? text[0].unicode() : 0, 0);
     d->PendingText.clear();

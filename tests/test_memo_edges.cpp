@@ -1,0 +1,165 @@
+// The edit control at its edges: characters outside the basic plane, the view after edits near
+// the end of the text, the sideways scroll range, and bytes that pass through the clipboard.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <string>
+
+#include "CodePage.h"
+#include "Memo.h"
+
+namespace {
+
+class MemoEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    memo = std::make_unique<TMemo>(nullptr);
+    memo->Font()->SetName("DejaVu Sans Mono");
+    memo->Font()->SetHeight(-16);
+    memo->SetScrollBars(ssBoth);
+    memo->SetBounds(0, 0, 400, 300);
+    w = static_cast<QAbstractScrollArea*>(memo->Window());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    w->setFocus();
+  }
+  void TearDown() override { SetSystemCodePage(CP_UTF8); }
+  void wheel(int Delta) {
+    QWheelEvent e(QPointF(50, 50), w->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, Delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &e);
+  }
+  std::unique_ptr<TMemo> memo;
+  QAbstractScrollArea* w = nullptr;
+};
+
+TEST_F(MemoEdges, AKeyThatTypesACharacterOutsideTheBasicPlaneTypesIt) {
+  struct Case {
+    int CodePage;
+    const char* Typed;
+    AnsiString Expected;
+  } cases[] = {
+      {CP_UTF8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},    // an emoji
+      {CP_UTF8, "\xF0\xA0\x80\x8B", "\xF0\xA0\x80\x8B"},    // a CJK extension B ideograph
+      {CP_SHIFTJIS, "\xF0\x9F\x98\x80", "?"},               // one character the code page cannot hold
+  };
+  for (const Case& c : cases) {
+    SetSystemCodePage(c.CodePage);
+    memo->SetText("ab");
+    memo->SetSelStart(1);
+    const QString text = QString::fromUtf8(c.Typed);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(memo->Text(), "a" + c.Expected + "b") << c.Typed;
+    EXPECT_EQ(memo->SelStart(), 1 + static_cast<Integer>(c.Expected.size())) << c.Typed;
+  }
+}
+
+TEST_F(MemoEdges, DeletingTheEndOfTheTextKeepsTheViewOnTheText) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo->SetText(text);
+  QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < 8; ++i) QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  const int lastTop = memo->LineCount() - memo->VisibleLineCount();
+  EXPECT_EQ(memo->FirstVisibleLine(), lastTop);
+  EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+  // Scrolling down from the last page stays there; it never jumps back up.
+  wheel(-120);
+  EXPECT_EQ(memo->FirstVisibleLine(), lastTop);
+  // Undo brings the lines back without moving the view off them.
+  memo->Undo();
+  EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+}
+
+TEST_F(MemoEdges, WithoutWordWrapTheSidewaysRangeFollowsALineThatGrows) {
+  memo->SetWordWrap(false);
+  memo->SetText("abc\r\n");
+  ASSERT_EQ(w->horizontalScrollBar()->maximum(), 0);
+  // Text put in front of the caret's line pushes it past the right edge; the caret stays in view.
+  QApplication::clipboard()->setText(QString(30, 'x'));
+  memo->Perform(WM_PASTE);
+  memo->SetSelStart(0);
+  memo->Perform(WM_PASTE);
+  ASSERT_GT(memo->PosFromChar(62).X, memo->ClientWidth());
+  QScrollBar* h = w->horizontalScrollBar();
+  EXPECT_GT(h->maximum(), 0);
+  h->triggerAction(QAbstractSlider::SliderToMaximum);
+  const Integer x = memo->PosFromChar(62).X;  // the line's last character, "c"
+  EXPECT_GE(x, 0);
+  EXPECT_LT(x, memo->ClientWidth());
+}
+
+TEST_F(MemoEdges, CutAndPasteInsideTheProgramKeepsEveryByte) {
+  struct Case {
+    int CodePage;
+    AnsiString Moved;
+  } cases[] = {
+      {CP_UTF8, "a\xFF" "b\rc\nd\r\n\xE3\x81"},  // an invalid byte, lone CR and LF, a cut-off sequence
+      {CP_SHIFTJIS, "\x95\x5C\x81" "x\xFD"},        // a kanji with '\\' as trail byte, a lone lead byte, an unused byte
+  };
+  for (const Case& c : cases) {
+    SetSystemCodePage(c.CodePage);
+    memo->SetText(c.Moved + "|rest");
+    memo->Perform(EM_SETSEL, 0, static_cast<LPARAM>(c.Moved.size()));
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(memo->Text(), "|rest");
+    QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), "|rest" + c.Moved) << c.CodePage;
+  }
+  // Other programs see plain text with LF line breaks, and their text comes in with CR LF.
+  SetSystemCodePage(CP_UTF8);
+  memo->SetText("one\r\ntwo");
+  memo->SelectAll();
+  memo->Perform(WM_COPY);
+  EXPECT_EQ(QApplication::clipboard()->text(), "one\ntwo");
+  QApplication::clipboard()->setText("x\ny\rz");
+  memo->Perform(WM_PASTE);
+  EXPECT_EQ(memo->Text(), "x\r\ny\r\nz");
+}
+
+TEST_F(MemoEdges, AReadOnlyMemoTakesNoEditFromTheKeyboard) {
+  QTest::keyClicks(w, "one two");
+  memo->Perform(EM_SETSEL, 0, 3);
+  QTest::keyClick(w, Qt::Key_Delete);  // an edit to undo, and one to redo
+  memo->Undo();
+  memo->SetReadOnly(true);
+  memo->Perform(EM_SETSEL, 4, 7);
+  QApplication::clipboard()->setText("pasted");
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+  } cases[] = {
+      {"ctrl+z", [&] { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }},
+      {"ctrl+y", [&] { QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier); }},
+      {"ctrl+shift+z", [&] { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"ctrl+x", [&] { QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier); }},
+      {"ctrl+v", [&] { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }},
+      {"typing", [&] { QTest::keyClicks(w, "ab"); }},
+      {"enter", [&] { QTest::keyClick(w, Qt::Key_Return); }},
+      {"backspace", [&] { QTest::keyClick(w, Qt::Key_Backspace); }},
+      {"delete", [&] { QTest::keyClick(w, Qt::Key_Delete); }},
+  };
+  for (const Case& c : cases) {
+    c.Act();
+    EXPECT_EQ(memo->Text(), "one two") << c.What;
+  }
+  EXPECT_FALSE(w->inputMethodQuery(Qt::ImEnabled).toBool());
+  // Reading still works: the selection is copied.
+  QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "two");
+}
+
+}  // namespace
