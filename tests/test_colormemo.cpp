@@ -17,11 +17,6 @@
 
 namespace {
 
-void SetLines(TStrings* target, std::initializer_list<std::string> lines) {
-  target->Clear();
-  for (const std::string& l : lines) target->Add(l);
-}
-
 // The editor's two rules: keywords (rule 0) and tags over them (rule 1).
 void AddEditorRules(TColorMemo& memo, std::initializer_list<std::string> keywords, const std::string& tag = "<;>") {
   TColorRule* words = memo.ColorRules()->Add();
@@ -483,7 +478,9 @@ TEST_F(ColorMemoTest, NavigationKeysCollapseASelectionToItsUpperEnd) {
     memo.SetSelLength(c.selLength);
     memo.Redraws.clear();
     QTest::keyClick(screen.View(), c.key, c.mods);
-    if (c.selStart >= 0) EXPECT_EQ(memo.SelStart(), c.selStart);
+    if (c.selStart >= 0) {
+      EXPECT_EQ(memo.SelStart(), c.selStart);
+    }
     EXPECT_EQ(memo.SelLength(), c.selLengthAfter);
     EXPECT_EQ(memo.Text(), c.text);
     EXPECT_EQ(memo.Redraws, c.redraws);
