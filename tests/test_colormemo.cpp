@@ -722,15 +722,9 @@ TEST_F(ColorMemoTest, TheScannedStretchAloneGivesTheSamePaint) {
     memo.SetSelLength(3);
     memo.Perform(WM_VSCROLL, SB_THUMBPOSITION | (static_cast<WPARAM>(c.firstLine) << 16));
     ASSERT_EQ(memo.FirstVisibleLine(), c.firstLine);
-    std::vector<KeyRun> runs[2];
-    std::vector<TDrawnText> drawn[2];
-    for (int whole = 0; whole < 2; ++whole) {
-      memo.CopyWholeText = whole == 1;
-      memo.Drawn.clear();
-      memo.RedrawKeys(&memo, c.caretLineOnly);
-      runs[whole] = Runs(memo);
-      drawn[whole] = memo.Drawn;
-    }
+    const TPaintedBothWays painted = PaintBothWays(memo, c.caretLineOnly);
+    const auto& runs = painted.Runs;
+    const auto& drawn = painted.Drawn;
     EXPECT_GT(drawn[1].size(), 3u);
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(drawn[0], drawn[1]);

@@ -101,15 +101,9 @@ TEST(ColorMemoCopy, ReadsOnlyCurrentTextOutsideTheScannedStretch) {
     c.setUp(screen);
     // The last paint must have drawn something beyond the scanned stretch, or the case
     // shows nothing.
-    std::vector<KeyRun> runs[2];
-    std::vector<TDrawnText> drawn[2];
-    for (int whole = 0; whole < 2; ++whole) {
-      memo.CopyWholeText = whole == 1;
-      memo.Drawn.clear();
-      memo.RedrawKeys(&memo, c.caretLineOnly);
-      runs[whole] = Runs(memo);
-      drawn[whole] = memo.Drawn;
-    }
+    const TPaintedBothWays painted = PaintBothWays(memo, c.caretLineOnly);
+    const auto& runs = painted.Runs;
+    const auto& drawn = painted.Drawn;
     EXPECT_FALSE(drawn[1].empty());
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(drawn[0], drawn[1]);

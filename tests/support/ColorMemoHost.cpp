@@ -34,6 +34,18 @@ std::vector<KeyRun> Runs(const TColorMemo& memo) {
   return out;
 }
 
+TPaintedBothWays PaintBothWays(TRecordingMemo& Memo, bool CaretLineOnly) {
+  TPaintedBothWays painted;
+  for (int whole = 0; whole < 2; ++whole) {
+    Memo.CopyWholeText = whole == 1;
+    Memo.Drawn.clear();
+    Memo.RedrawKeys(&Memo, CaretLineOnly);
+    painted.Runs[whole] = Runs(Memo);
+    painted.Drawn[whole] = Memo.Drawn;
+  }
+  return painted;
+}
+
 void TRecordingMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
   Redraws.push_back(CaretLineOnly);
   Events.push_back("RedrawKeys");

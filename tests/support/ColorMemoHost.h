@@ -46,6 +46,13 @@ class TRecordingMemo : public TColorMemo {
   void DrawKeyText(Integer X, Integer Y, const AnsiString& Text) override;
 };
 
+// One repaint of the keys with the scanned stretch copied ([0]) and with the whole text ([1]).
+struct TPaintedBothWays {
+  std::vector<KeyRun> Runs[2];
+  std::vector<TDrawnText> Drawn[2];
+};
+TPaintedBothWays PaintBothWays(TRecordingMemo& Memo, bool CaretLineOnly);
+
 // Host and memo, shown, 400 x 200 pixels unless told otherwise.
 struct TMemoOnScreen {
   explicit TMemoOnScreen(Integer Width = 400, Integer Height = 200);
