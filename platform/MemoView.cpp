@@ -234,6 +234,8 @@ void TMemoView::DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y) {
         d->CaretAtLineEnd = pastEnd && c.Line + 1 < d->Layout.LineCount() && d->Layout.LineStart(c.Line + 1) == c.Offset;
         d->Dragging = true;
         d->WordDrag = false;
+        // A click on the half-shown bottom line brings that line fully into view.
+        d->ScrollToCaret();
         d->CaretMoved();
       } else if (Msg == WM_LBUTTONDBLCLK) {
         bool pastEnd;
@@ -245,6 +247,7 @@ void TMemoView::DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y) {
         d->WordAnchorHi = hi;
         d->Dragging = true;
         d->WordDrag = true;
+        d->ScrollToCaret();
       }
       break;
     }

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CodePage.h"
 #include "Memo.h"
@@ -160,6 +161,47 @@ TEST_F(MemoEdges, AReadOnlyMemoTakesNoEditFromTheKeyboard) {
   // Reading still works: the selection is copied.
   QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "two");
+}
+
+TEST_F(MemoEdges, TheCaretOnAHalfShownBottomLineScrollsItIntoView) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  auto* vp = w->viewport();
+  std::vector<std::string> log;
+  const TWndMethod base = memo->WindowProc;
+  memo->WindowProc = [&](TMessage& M) {
+    base(M);
+    if (M.Msg == WM_VSCROLL) log.push_back("vscroll " + std::to_string(memo->FirstVisibleLine()));
+  };
+  struct Case {
+    const char* What;
+    std::function<void(int Line, const TPoint& At)> Act;
+    Integer Length;  // of the selection left on the half-shown line
+  } cases[] = {
+      {"click", [&](int, const TPoint& At) { QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(At.X + 1, At.Y + 2)); }, 0},
+      {"double-click", [&](int, const TPoint& At) { QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(At.X + 1, At.Y + 2)); }, 5},
+      {"down", [&](int Line, const TPoint&) {
+         memo->SetSelStart(memo->LineIndex(Line - 1));
+         QTest::keyClick(w, Qt::Key_Down);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    memo->SetText(text);
+    memo->Perform(WM_VSCROLL, SB_LINEDOWN);
+    const int first = memo->FirstVisibleLine();
+    const int line = first + memo->VisibleLineCount();
+    const TPoint at = memo->PosFromChar(memo->LineIndex(line));
+    ASSERT_LT(at.Y, memo->ClientHeight()) << "the fixture needs a half-shown bottom line";
+    ASSERT_GT(at.Y + memo->LineHeight(), memo->ClientHeight());
+    log.clear();
+    c.Act(line, at);
+    EXPECT_EQ(memo->SelStart(), memo->LineIndex(line)) << c.What;
+    EXPECT_EQ(memo->SelLength(), c.Length) << c.What;
+    // Scrolled by whole lines until the caret's line shows in full, and the window procedure heard of it.
+    EXPECT_EQ(memo->FirstVisibleLine(), first + 1) << c.What;
+    EXPECT_LE(memo->PosFromChar(memo->SelStart()).Y + memo->LineHeight(), memo->ClientHeight()) << c.What;
+    EXPECT_EQ(log, std::vector<std::string>{"vscroll " + std::to_string(first + 1)}) << c.What;
+  }
 }
 
 }  // namespace
