@@ -189,7 +189,14 @@ Integer TMemoState::WordLeft(Integer P) const {
 
 void TMemoState::WordAt(Integer P, Integer& Lo, Integer& Hi) const {
   const Integer len = Len();
-  if (P >= len) P = PrevChar(len);
+  if (P >= len) {
+    // Below a final line break there is no word: nothing is selected.
+    if (len > 0 && CharClass(PrevChar(len)) == 1) {
+      Lo = Hi = len;
+      return;
+    }
+    P = PrevChar(len);
+  }
   Lo = P;
   Hi = P;
   const int cls = CharClass(P);

@@ -204,4 +204,22 @@ TEST_F(MemoEdges, TheCaretOnAHalfShownBottomLineScrollsItIntoView) {
   }
 }
 
+TEST_F(MemoEdges, DoubleClickBelowTheTextSelectsNoLineBreak) {
+  struct Case {
+    AnsiString Text;
+    Integer Start, Length;
+  } cases[] = {
+      {"abc\r\n", 5, 0},
+      {"abc\n", 4, 0},
+      {"abc\r\n\r\n", 7, 0},
+      {"abc def", 4, 3},  // after the last word it takes that word, as before
+  };
+  for (const Case& c : cases) {
+    memo->SetText(c.Text);
+    QTest::mouseDClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_EQ(memo->SelStart(), c.Start) << c.Text;
+    EXPECT_EQ(memo->SelLength(), c.Length) << c.Text;
+  }
+}
+
 }  // namespace
