@@ -264,7 +264,11 @@ QRect TMemoState::CaretRect() const {
     std::u32string u = Preedit.left(PreeditCursor).toStdU32String();
     for (char32_t c : u) p.rx() += Face->Advance(c);
   }
-  return QRect(p.x() - 1 < 0 ? 0 : p.x() - 1, p.y(), 2, LineHeight());
+  int left = std::max(0, p.x() - 1);
+  // Blanks that hang past the right edge at a wrap would take the caret out of sight: it waits
+  // at the edge instead (its offset stays where it is).
+  if (WordWrap) left = std::max(0, std::min(left, ViewWidth() - 2));
+  return QRect(left, p.y(), 2, LineHeight());
 }
 
 // ---- selection and view --------------------------------------------------------------------

@@ -204,6 +204,27 @@ TEST_F(MemoEdges, TheCaretOnAHalfShownBottomLineScrollsItIntoView) {
   }
 }
 
+TEST_F(MemoEdges, EndOnALineWithBlanksHangingAtTheWrapKeepsTheCaretInView) {
+  memo->SetText("abc" + std::string(200, ' ') + "def");
+  ASSERT_EQ(memo->LineIndex(1), 203) << "the blanks hang at the end of the first line";
+  QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::keyClick(w, Qt::Key_End);
+  // The offset is the line's end, as before; only where the caret shows is kept inside.
+  EXPECT_EQ(memo->SelStart(), 203);
+  EXPECT_EQ(memo->CaretPos().Y, 0);
+  ASSERT_GT(memo->PosFromChar(202).X, memo->ClientWidth());
+  const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-w->viewport()->pos());
+  EXPECT_GE(caret.left(), 0);
+  EXPECT_LE(caret.right(), w->viewport()->width() - 1);
+  EXPECT_EQ(caret.top(), 0);
+  // It is drawn there: on blanks only, the caret is the one dark stroke.
+  const QImage shot = w->viewport()->grab().toImage();
+  bool drawn = false;
+  for (int x = std::max(0, caret.left()); x <= caret.right() && x < shot.width(); ++x)
+    drawn = drawn || qGray(shot.pixel(x, caret.top() + caret.height() / 2)) < 100;
+  EXPECT_TRUE(drawn);
+}
+
 TEST_F(MemoEdges, DoubleClickBelowTheTextSelectsNoLineBreak) {
   struct Case {
     AnsiString Text;
