@@ -506,10 +506,17 @@ void TMemoState::UndoStep(bool Redo) {
   const Integer count = static_cast<Integer>(step.Inserted.size());
   Anchor = Caret = step.Pos;
   Apply(step.Pos, count, step.Removed);
-  to.push_back(TUndoStep{step.Pos, step.Inserted, step.Removed, Anchor, Caret, 0});
+  // The selection from before the edit travels with the step both ways.
+  to.push_back(TUndoStep{step.Pos, step.Inserted, step.Removed, step.AnchorBefore, step.CaretBefore, 0});
   Anchor = Snap(step.Pos);
   Caret = Snap(step.Pos + static_cast<Integer>(step.Removed.size()));
-  if (Redo) Anchor = Caret;
+  if (Redo) {
+    Anchor = Caret;
+  } else if (step.AnchorBefore > step.CaretBefore && std::min(step.AnchorBefore, step.CaretBefore) == Anchor &&
+             std::max(step.AnchorBefore, step.CaretBefore) == Caret) {
+    // The text selected before comes back selected the way it was made, caret at its start.
+    std::swap(Anchor, Caret);
+  }
   CaretAtLineEnd = false;
   DesiredX = -1;
   CoalesceOpen = false;

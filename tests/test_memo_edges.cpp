@@ -243,4 +243,32 @@ TEST_F(MemoEdges, DoubleClickBelowTheTextSelectsNoLineBreak) {
   }
 }
 
+TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
+  struct Case {
+    const char* What;
+    bool Backwards;
+    std::function<void()> Edit;
+  } cases[] = {
+      {"typed over, made leftwards", true, [&] { QTest::keyClicks(w, "x"); }},
+      {"deleted, made leftwards", true, [&] { QTest::keyClick(w, Qt::Key_Delete); }},
+      {"cut, made leftwards", true, [&] { QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier); }},
+      {"typed over, made rightwards", false, [&] { QTest::keyClicks(w, "x"); }},
+  };
+  for (const Case& c : cases) {
+    memo->SetText("one two three");
+    memo->SetSelStart(c.Backwards ? 7 : 4);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w, c.Backwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    c.Edit();
+    ASSERT_NE(memo->Text(), "one two three") << c.What;
+    // Undo, redo and undo again: "two" is selected and Shift+Left moves the caret's end.
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(memo->Text(), "one two three") << c.What;
+    EXPECT_EQ(memo->SelText(), "two") << c.What;
+    QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(memo->SelText(), c.Backwards ? " two" : "tw") << c.What;
+  }
+}
+
 }  // namespace

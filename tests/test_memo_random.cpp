@@ -18,6 +18,8 @@ struct Model {
   AnsiString Text;
   Integer Anchor = 0, Caret = 0;
   std::vector<AnsiString> History{""};
+  // The selection each state of History had when an edit left it.
+  std::vector<std::pair<Integer, Integer>> Left;
 
   Integer Lo() const { return std::min(Anchor, Caret); }
   Integer Hi() const { return std::max(Anchor, Caret); }
@@ -48,6 +50,8 @@ struct Model {
     return p;
   }
   void Replace(Integer Pos, Integer Count, const AnsiString& S) {
+    Left.resize(History.size());
+    Left.back() = {Anchor, Caret};
     Text.replace(static_cast<std::size_t>(Pos), static_cast<std::size_t>(Count), S);
     // Bytes that now read as one character with their neighbour put the caret at its start.
     Integer c = Pos + static_cast<Integer>(S.size());
@@ -179,6 +183,10 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
         m.Anchor = memo.SelStart();
         m.Caret = memo.SelStart() + memo.SelLength();
         if (m.Caret == memo.SelStart()) m.Anchor = m.Caret;
+        // A selection made leftwards comes back with the caret at its start.
+        const auto [a, c] = m.Left[static_cast<std::size_t>(j)];
+        if (a > c && c == m.Anchor && a == m.Caret) std::swap(m.Anchor, m.Caret);
+        m.Left.resize(static_cast<std::size_t>(j) + 1);
       }
     } else if (op < 71) {
       const bool shift = rng() % 3 == 0;
