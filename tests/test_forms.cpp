@@ -17,15 +17,13 @@
 #include "Menus.h"
 #include "ModalAnswer.h"
 #include "StatusBar.h"
+#include "TestApplication.h"
 
 namespace {
 
 struct Fixture : ::testing::Test {
   void SetUp() override {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    Application->Initialize(argc, argv);
+    InitializeTestApplication();
     Application->SetTitle("Morva TypeWriter");
     ModalAnswer::Reset();
   }

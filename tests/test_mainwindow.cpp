@@ -24,6 +24,7 @@
 #include "ModalAnswer.h"
 #include "QtBridge.h"
 #include "Rounding.h"
+#include "TestApplication.h"
 #include "Unit1.h"
 
 namespace {
@@ -50,10 +51,7 @@ class MainWindow : public ::testing::Test {
 
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
-    static int argc = 1;
-    static char arg0[] = "typewriter";
-    static char* argv[] = {arg0, nullptr};
-    Application->Initialize(argc, argv);
+    InitializeTestApplication();
     Application->SetTitle("Morva TypeWriter");
     // memo.ini goes beside the executable; the test decides where that is.
     Application->SetExeName(Path("typewriter"));

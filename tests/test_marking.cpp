@@ -11,6 +11,7 @@
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
+#include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -20,10 +21,7 @@ class Marking : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
-    static int argc = 1;
-    static char arg0[] = "typewriter";
-    static char* argv[] = {arg0, nullptr};
-    Application->Initialize(argc, argv);
+    InitializeTestApplication();
     Application->SetParams({});
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
