@@ -40,9 +40,3 @@ String FolderOf(const String& Path) {
   if (slash == 0) return "/";
   return Path.substr(0, slash);
 }
-
-String SettingsPathFor(const String& ExeName) {
-  String folder = FolderOf(ExeName);
-  if (folder.empty()) folder = ".";
-  return folder == "/" ? "/memo.ini" : folder + "/memo.ini";
-}

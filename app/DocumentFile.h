@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing the document's file, and the path rules of the main window.
+// Reading and writing the document's file, and the folder of a path.
 #include "Types.h"
 
 // Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
@@ -14,5 +14,3 @@ void WriteDocumentFile(const String& Path, const AnsiString& Text);
 // The folder of a path: everything before its last "/", "/" for a file in the root, and
 // empty for a bare name.
 String FolderOf(const String& Path);
-// memo.ini in the folder of the executable.
-String SettingsPathFor(const String& ExeName);

@@ -5,7 +5,9 @@
 #include "DocumentFile.h"
 #include "EventGuard.h"
 #include "FileIO.h"
+#include "Folders.h"
 #include "Rounding.h"
+#include "SettingsPlace.h"
 #include "ShellApi.h"
 #include "Unit2.h"
 
@@ -66,6 +68,8 @@ void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = Confir
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   if (!MemoIni) return;
   try {
+    // The config folder is made on the first close; if it cannot be, the write says so.
+    ForceDirectories(FolderOf(MemoIni->FileName()));
     MemoIni->WriteInteger("data", "width", Width());
     MemoIni->WriteInteger("data", "height", Height());
     MemoIni->WriteString("data", "fontname", Memo1->Font()->Name());

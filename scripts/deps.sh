@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

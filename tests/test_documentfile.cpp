@@ -1,4 +1,4 @@
-// The byte-level rules of reading the document and the path rules of the main window.
+// The byte-level rules of reading the document and the folder of a path.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -35,8 +35,6 @@ TEST(DocumentFile, FoldersOfPaths) {
   EXPECT_EQ(FolderOf("/a.txt"), "/");
   EXPECT_EQ(FolderOf("a.txt"), "");
   EXPECT_EQ(FolderOf("sub/a.txt"), "sub");
-  EXPECT_EQ(SettingsPathFor("/opt/tw/typewriter"), "/opt/tw/memo.ini");
-  EXPECT_EQ(SettingsPathFor("/typewriter"), "/memo.ini");
 }
 
 TEST(DocumentFile, RoundingTakesHalvesToTheEvenNeighbour) {

@@ -1,0 +1,20 @@
+#include "SettingsPlace.h"
+
+#include "DocumentFile.h"
+#include "FileIO.h"
+#include "Folders.h"
+
+namespace {
+// An installed copy has its desktop entry in the share folder next to its bin folder. Root
+// can write /usr/bin, but settings must not end up among the system's programs.
+bool IsInstalled(const String& Folder) {
+  return FileExists(Folder + "/../share/applications/" + AppId + ".desktop");
+}
+}  // namespace
+
+String SettingsPathFor(const String& ExeName) {
+  const String dir = FolderOf(ExeName);
+  const String folder = dir.empty() ? String(".") : dir;
+  if (DirectoryWritable(folder) && !IsInstalled(folder)) return folder == "/" ? "/memo.ini" : folder + "/memo.ini";
+  return UserConfigFolder() + "/morva-typewriter/memo.ini";
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and checks what a desktop finds there: the
+# program, a valid desktop entry, valid AppStream metainfo and the icon at every size.
+# Usage: check_install_tree.sh <build dir> <application id> <icon sizes...>
+set -euo pipefail
+build=$1 id=$2
+shift 2
+sizes=("$@")
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(bin/typewriter "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml")
+for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
+  fail "the install tree holds other files than expected"
+[ -x "$prefix/bin/typewriter" ] || fail "bin/typewriter is not executable"
+
+entry="$prefix/share/applications/$id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+for line in "Type=Application" "Name=Morva TypeWriter" "Exec=typewriter %f" "Icon=$id" "Terminal=false" \
+  "Categories=Utility;TextEditor;" "MimeType=text/plain;text/html;"; do
+  grep -qxF "$line" "$entry" || fail "the desktop entry lacks \"$line\""
+done
+for key in 'Name\[ja\]' 'Comment\[ja\]'; do
+  grep -qE "^$key=.*[^ -~]" "$entry" || fail "the desktop entry lacks a Japanese $key"
+done
+
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli rejects the metainfo"
+
+for s in "${sizes[@]}"; do
+  got=$(identify -format '%wx%h %m' "$prefix/share/icons/hicolor/${s}x${s}/apps/$id.png")
+  [ "$got" = "${s}x${s} PNG" ] || fail "the ${s}x${s} icon is $got"
+done
+echo "install tree OK: ${#expected[@]} files"
