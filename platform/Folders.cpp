@@ -1,6 +1,9 @@
 #include "Folders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +18,14 @@ bool DirectoryWritable(const String& Dir) {
   return QFileInfo(dir).isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
-bool ForceDirectories(const String& Dir) { return !Dir.empty() && QDir().mkpath(ToQString(Dir)); }
+bool ForceDirectories(const String& Dir) {
+  if (Dir.empty()) return false;
+  const QString dir = QDir::cleanPath(QFileInfo(ToQString(Dir)).absoluteFilePath());
+  if (QFileInfo(dir).isDir()) return true;
+  const QString parent = QFileInfo(dir).path();
+  if (parent != dir && !ForceDirectories(FromQString(parent))) return false;
+  return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(dir).isDir());
+}
 
 String UserConfigFolder() {
   const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");

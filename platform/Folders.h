@@ -7,7 +7,8 @@
 // own check: permissions, read-only mounts and immutable folders all count).
 bool DirectoryWritable(const String& Dir);
 
-// Makes Dir and every missing folder above it; true when Dir exists afterwards.
+// Makes Dir and every missing folder above it, the new ones open to their owner only (as the
+// XDG rules ask of settings folders); true when Dir is a folder afterwards.
 bool ForceDirectories(const String& Dir);
 
 // The folder for the user's settings: $XDG_CONFIG_HOME when that is an absolute path,

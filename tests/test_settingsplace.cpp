@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -171,6 +172,12 @@ TEST_F(SettingsPlaceWindow, AnInstalledCopyMakesItsConfigFolderOnFirstCloseAndRe
   EXPECT_FALSE(Form1->TopWindow()->isVisible());
   EXPECT_EQ(Slurp(ini), "[data]\r\nwidth=640\r\nheight=400\r\nfontname=FixedSys\r\nfontsize=12\r\n");
   EXPECT_FALSE(QFile::exists(At("prefix/bin/memo.ini")));
+  // Settings folders are the user's own.
+  for (const char* folder : {"config", "config/morva-typewriter"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(At(folder)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
   delete Form1;
 
   Spit(ini, "[data]\r\nwidth=0x300\r\nheight=500\r\nfontname=IPAGothic\r\nfontsize=10\r\n");
