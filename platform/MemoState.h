@@ -13,6 +13,7 @@
 #include "Memo.h"
 #include "MemoBuffer.h"
 #include "MemoLayout.h"
+#include "MemoPreedit.h"
 #include "MemoView.h"
 
 class QPainter;
@@ -78,8 +79,7 @@ struct TMemoState {
   bool BlinkOn = true;
   QTimer Blink;
 
-  QString Preedit;
-  int PreeditCursor = 0;
+  TMemoPreedit Preedit;
   QString PendingText;  // text of the key being handled
   bool ScrollNotifying = false;
   bool InScrollMessage = false;
@@ -125,6 +125,8 @@ struct TMemoState {
   Integer OffsetAt(int Line, int X, bool& PastEnd) const;
   TCharPos CharFromPoint(int X, int Y, bool& PastEnd) const;
   QRect CaretRect() const;
+  // Where the composition's characters stand, from the caret on.
+  TPreeditLayout PreeditLayout() const;
 
   // Selection and view.
   Integer SelLo() const { return std::min(Anchor, Caret); }
