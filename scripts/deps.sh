@@ -8,6 +8,9 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
+  # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
+  # session bus, and X key events.
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

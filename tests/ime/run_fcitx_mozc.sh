@@ -21,8 +21,9 @@ if [ "${1:-}" = "--inner" ]; then
   cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
     # Mozc's server leaves its starter behind: ours is the one with this run's home.
-    for p in $(pgrep -u "$(id -u)" -x mozc_server 2>/dev/null); do
-      grep -qzx "HOME=$HOME" "/proc/$p/environ" 2>/dev/null && kill "$p" 2>/dev/null
+    for p in /proc/[0-9]*; do
+      [ "$(cat "$p/comm" 2>/dev/null)" = mozc_server ] && grep -qzx "HOME=$HOME" "$p/environ" 2>/dev/null &&
+        kill "${p#/proc/}" 2>/dev/null
     done
     wait 2>/dev/null
   }
