@@ -153,6 +153,17 @@ TEST_F(FcitxMozc, NihongoSpaceEnterCommitsTheKanji) {
   EXPECT_TRUE(log.Preedit.isEmpty());
 }
 
+TEST_F(FcitxMozc, FocusLeavingEndsTheComposition) {
+  ASSERT_TRUE(Type("nihongo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == U("にほんご"); }, Patience)) << log.Preedit.toStdString();
+  // Another widget taking the focus commits what was being composed where it stood.
+  Focus(plain);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !memo->Text().empty(); }, Patience));
+  EXPECT_EQ(memo->Text(), "にほんご");
+  EXPECT_TRUE(log.Preedit.isEmpty());
+  EXPECT_TRUE(plain->toPlainText().isEmpty());
+}
+
 TEST_F(FcitxMozc, TheActiveClauseIsHighlightedAndMovesWithRight) {
   memo->SetText("<p></p>");
   memo->SetSelStart(3);
