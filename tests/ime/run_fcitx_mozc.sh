@@ -3,7 +3,7 @@
 # it): a private X server, a session bus, fcitx5 with Mozc whose profile makes Mozc the active
 # input method, and the program on the X server with Qt's fcitx module. Mozc's server refuses
 # to run as root, so as root all of it runs as the user nobody. Exits 77 (skipped) with a
-# message when the input method or the tools are not installed.
+# message when the input method or the tools are not installed; with --check it only does that.
 set -u
 
 if [ "${1:-}" = "--inner" ]; then
@@ -71,6 +71,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "SKIPPED: the real input-method test needs ${missing[*]}; scripts/deps.sh installs them." >&2
   exit 77
 fi
+[ "${1:-}" = "--check" ] && exit 0
 
 work="$(mktemp -d /tmp/typewriter-ime.XXXXXX)"
 chmod 755 "$work"
