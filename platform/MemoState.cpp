@@ -447,7 +447,9 @@ bool TMemoState::Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, 
     bool merged = false;
     if (CoalesceOpen && !UndoStack.empty() && Kind != 0) {
       TUndoStep& top = UndoStack.back();
-      if (Kind == 1 && top.Kind == 1 && removed.empty() && top.Pos + static_cast<Integer>(top.Inserted.size()) == Pos) {
+      // Typing goes on the typing before it, and on a selection a composition took away.
+      if (Kind == 1 && (top.Kind == 1 || top.Kind == 4) && removed.empty() &&
+          top.Pos + static_cast<Integer>(top.Inserted.size()) == Pos) {
         top.Inserted += Text;
         merged = true;
       } else if (Kind == 2 && top.Kind == 2 && Text.empty() && Pos + Count == top.Pos) {

@@ -24,7 +24,7 @@ struct TUndoStep {
   AnsiString Removed;
   AnsiString Inserted;
   Integer AnchorBefore = 0, CaretBefore = 0;
-  int Kind = 0;  // 0 other, 1 typing, 2 backspace, 3 delete
+  int Kind = 0;  // 0 other, 1 typing, 2 backspace, 3 delete, 4 a selection a composition took
 };
 
 class TMemoLines : public TStrings {

@@ -338,6 +338,11 @@ void TMemoView::inputMethodEvent(QInputMethodEvent* Event) {
       d->ReplaceSelection(QStringToCodePage(Event->commitString()), 1);
     } else if (Event->replacementLength() > 0) {
       d->ReplaceSelection("", 0);
+    } else if (!Event->preeditString().isEmpty() && d->Anchor != d->Caret) {
+      // A composition takes the selection's place, as typing does; what it commits there
+      // is undone in one step with it.
+      d->Preedit.Clear();
+      d->ReplaceSelection("", 4);
     }
   }
   d->Preedit.Set(*Event);

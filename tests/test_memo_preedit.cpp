@@ -334,4 +334,24 @@ TEST_F(MemoPreedit, ALongCompositionStaysInView) {
   ShowCaret(&memo);
 }
 
+TEST_F(MemoPreedit, ACompositionTakesTheSelectionsPlace) {
+  for (const bool leftwards : {false, true}) {
+    SCOPED_TRACE(leftwards ? "selected leftwards" : "selected rightwards");
+    memo.SetText("abcd");
+    memo.SetSelStart(leftwards ? 3 : 1);
+    QTest::keyClick(View(), leftwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(View(), leftwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(memo.SelText(), "bc");
+    Compose(QString::fromUtf8("日本"), {});
+    EXPECT_EQ(memo.Text(), "ad");
+    EXPECT_EQ(CursorRect().left() + 1, memo.PosFromChar(1).X + 2 * Cell);
+    Commit(QString::fromUtf8("日本"));
+    EXPECT_EQ(memo.Text(), "a\xE6\x97\xA5\xE6\x9C\xAC" "d");
+    // Undone in one step, the selection comes back.
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), "abcd");
+    EXPECT_EQ(memo.SelText(), "bc");
+  }
+}
+
 }  // namespace
