@@ -81,6 +81,8 @@ shift
 chmod 755 "$work/program"
 
 cp "$0" "$work/run.sh"
+# Screenshots are taken into the run's folder and copied out at the end.
+mkdir "$work/shots"
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$work"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
@@ -89,6 +91,11 @@ else
 fi
 
 status=0
-"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" IME_SHOTS="${IME_SHOTS:-}" bash "$work/run.sh" --inner "$@" || status=$?
+shots=""
+[ -n "${IME_SHOTS:-}" ] && shots="$work/shots"
+"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
+if [ -n "$shots" ]; then
+  mkdir -p "$IME_SHOTS" && cp "$shots"/*.png "$IME_SHOTS"/ 2>/dev/null
+fi
 rm -rf "$work"
 exit $status
