@@ -202,6 +202,29 @@ TEST_F(MemoPreedit, EachCellShowsTheFormatsGivenOverItsRange) {
   ShowCaret(&memo);
 }
 
+TEST_F(MemoPreedit, AStruckOutStretchIsCrossedThroughItsCells) {
+  const int row = UnderlineRow();
+  // Rows above the underline where a line crosses a whole cell.
+  auto crossings = [&](int Cell0) {
+    const QImage img = Shot();
+    int rows = 0;
+    for (int y = Top; y < row - 1; ++y) {
+      bool full = true;
+      for (int x = X0 + Cell0 * Cell; x < X0 + (Cell0 + 1) * Cell && full; ++x) full = img.pixelColor(x, y) == Black;
+      rows += full;
+    }
+    return rows;
+  };
+  QTextCharFormat struck;
+  struck.setFontStrikeOut(true);
+  HideCaret(&memo);
+  Compose(QString::fromUtf8("日本"), {Format(1, 1, struck)});
+  EXPECT_EQ(crossings(0), 0);
+  EXPECT_GE(crossings(1), 1);
+  Compose("", {});
+  ShowCaret(&memo);
+}
+
 TEST_F(MemoPreedit, TheCaretAndTheCandidateAnchorFollowTheCursorAttribute) {
   struct Case {
     const char* What;
