@@ -5,8 +5,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -132,17 +134,16 @@ void BM_CtrlEndFirstTime_QPlainTextEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_CtrlEndFirstTime_QPlainTextEdit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// One typed character in the middle of the document, handled and repainted; median and p99.
-template <typename Make, typename Prepare>
-void Keystrokes(benchmark::State& state, Make make, Prepare prepare) {
+// Steps of input in the middle of the document, each handled and repainted; median and p99.
+template <typename Make, typename Prepare, typename Step>
+void TimedSteps(benchmark::State& state, Make make, Prepare prepare, Step step) {
   auto w = make();
   QWidget* target = prepare(*w);
   std::vector<double> ms;
-  const char keys[] = "abcdefghij ";
   std::size_t k = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    QTest::keyClick(target, keys[k++ % (sizeof keys - 1)]);
+    step(target, k++);
     Flush();
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(s);
@@ -151,6 +152,36 @@ void Keystrokes(benchmark::State& state, Make make, Prepare prepare) {
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+}
+
+// One typed character.
+template <typename Make, typename Prepare>
+void Keystrokes(benchmark::State& state, Make make, Prepare prepare) {
+  TimedSteps(state, make, prepare, [](QWidget* target, std::size_t k) {
+    const char keys[] = "abcdefghij ";
+    QTest::keyClick(target, keys[k % (sizeof keys - 1)]);
+  });
+}
+
+// One step of composing a sentence with an input method: its text grows by a character, the
+// last clause on the highlight and the others dashed, and starts again after the sentence.
+template <typename Make, typename Prepare>
+void Compositions(benchmark::State& state, Make make, Prepare prepare) {
+  TimedSteps(state, make, prepare, [](QWidget* target, std::size_t k) {
+    static const QString sentence = QString::fromUtf8("\xE7\xA7\x81\xE3\x81\xAF\xE6\x97\xA5\xE6\x9C\xAC"
+                                                      "\xE8\xAA\x9E\xE3\x82\x92\xE8\xA9\xB1\xE3\x81\x99");
+    QTextCharFormat dashed, active;
+    dashed.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    active.setBackground(QColor(48, 140, 198));
+    active.setForeground(QColor(255, 255, 255));
+    const int n = static_cast<int>(k % static_cast<std::size_t>(sentence.size())) + 1;
+    const int clause = std::max(0, n - 3);
+    using A = QInputMethodEvent::Attribute;
+    QInputMethodEvent e(sentence.left(n), {A(QInputMethodEvent::TextFormat, 0, clause, QVariant::fromValue(QTextFormat(dashed))),
+                                           A(QInputMethodEvent::TextFormat, clause, n - clause, QVariant::fromValue(QTextFormat(active))),
+                                           A(QInputMethodEvent::Cursor, clause, 1, QVariant())});
+    QApplication::sendEvent(target, &e);
+  });
 }
 
 void BM_Keystroke_Memo(benchmark::State& state) {
@@ -183,6 +214,37 @@ void BM_Keystroke_QPlainTextEdit(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_Keystroke_QPlainTextEdit)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_Composition_Memo(benchmark::State& state) {
+  Compositions(
+      state, [] { return NewMemo(); },
+      [](TMemo& memo) {
+        memo.SetText(Document());
+        memo.SetSelStart(memo.LineIndex(memo.LineFromChar(memo.GetTextLen() / 2)));
+        memo.ScrollCaret();
+        memo.Window()->setFocus();
+        Flush();
+        return memo.Window();
+      });
+}
+BENCHMARK(BM_Composition_Memo)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_Composition_QPlainTextEdit(benchmark::State& state) {
+  Compositions(
+      state, [] { return NewPlain(); },
+      [](QPlainTextEdit& edit) {
+        edit.setPlainText(CodePageToQString(Document()));
+        QTextCursor c = edit.textCursor();
+        c.setPosition(static_cast<int>(edit.document()->characterCount() / 2));
+        c.movePosition(QTextCursor::StartOfBlock);
+        edit.setTextCursor(c);
+        edit.ensureCursorVisible();
+        edit.setFocus();
+        Flush();
+        return static_cast<QWidget*>(&edit);
+      });
+}
+BENCHMARK(BM_Composition_QPlainTextEdit)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // One wheel notch (three lines), scrolled and the whole page repainted.
 void BM_WheelScroll_Memo(benchmark::State& state) {

@@ -259,16 +259,19 @@ TCharPos TMemoState::CharFromPoint(int X, int Y, bool& PastEnd) const {
 }
 
 QRect TMemoState::CaretRect() const {
-  QPoint p = PointOf(Caret, CaretAtLineEnd);
-  if (!Preedit.isEmpty()) {
-    std::u32string u = Preedit.left(PreeditCursor).toStdU32String();
-    for (char32_t c : u) p.rx() += Face->Advance(c);
-  }
+  // While composing, the caret is the input method's cursor in the composition, so the
+  // candidate window follows the clause being converted.
+  const QPoint p = Preedit.IsEmpty() ? PointOf(Caret, CaretAtLineEnd) : PreeditLayout().PointAt(Preedit.Cursor);
   int left = std::max(0, p.x() - 1);
   // Blanks that hang past the right edge at a wrap would take the caret out of sight: it waits
   // at the edge instead (its offset stays where it is).
   if (WordWrap) left = std::max(0, std::min(left, ViewWidth() - 2));
   return QRect(left, p.y(), 2, LineHeight());
+}
+
+TPreeditLayout TMemoState::PreeditLayout() const {
+  return LayOutPreedit(Preedit.Text, *Face, PointOf(Caret, CaretAtLineEnd), Margin - LeftX,
+                       WordWrap ? ViewWidth() - Margin : 0, LineHeight());
 }
 
 // ---- selection and view --------------------------------------------------------------------
@@ -331,17 +334,25 @@ void TMemoState::SetLeftX(int X, UINT Code) {
 
 bool TMemoState::ScrollToCaret() {
   const int line = CaretLine();
+  // A composition's cursor may stand rows below the caret's line or further right on it.
+  int rows = 0, dx = 0;
+  if (!Preedit.IsEmpty()) {
+    const TPreeditLayout l = PreeditLayout();
+    const QPoint at = l.PointAt(0), cursor = l.PointAt(Preedit.Cursor);
+    rows = (cursor.y() - at.y()) / std::max(1, LineHeight());
+    dx = cursor.x() - at.x();
+  }
   const int vis = VisibleLines();
   bool scrolled = false;
   if (line < TopLine) {
     SetTopLine(line, SB_THUMBPOSITION);
     scrolled = true;
-  } else if (line >= TopLine + vis) {
-    SetTopLine(line - vis + 1, SB_THUMBPOSITION);
+  } else if (line + rows >= TopLine + vis) {
+    SetTopLine(line + rows - vis + 1, SB_THUMBPOSITION);
     scrolled = true;
   }
   if (!WordWrap) {
-    const int x = Layout.Measure(Buf, Layout.LineStart(line), Caret);
+    const int x = Layout.Measure(Buf, Layout.LineStart(line), Caret) + dx;
     const int vw = std::max(1, ViewWidth() - 2 * Margin);
     if (x < LeftX) {
       SetLeftX(std::max(0, x - vw / 4), SB_THUMBPOSITION);
@@ -395,7 +406,11 @@ void TMemoState::CaretMoved() {
     const QRect now = CaretRect().adjusted(-1, 0, 1, 0);
     View->viewport()->update(LastCaretRect);
     View->viewport()->update(now);
-    if (!Preedit.isEmpty()) View->viewport()->update(QRect(0, now.top(), View->viewport()->width(), now.height()));
+    // A composition moves the rest of its line, and the lines below when it wraps.
+    if (!Preedit.IsEmpty()) {
+      const int top = PointOf(Caret, CaretAtLineEnd).y();
+      View->viewport()->update(QRect(0, top, View->viewport()->width(), std::max(0, View->viewport()->height() - top)));
+    }
     LastCaretRect = now;
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
                                            Qt::ImAnchorPosition | Qt::ImCurrentSelection);
@@ -432,7 +447,9 @@ bool TMemoState::Replace(Integer Pos, Integer Count, AnsiString Text, int Kind, 
     bool merged = false;
     if (CoalesceOpen && !UndoStack.empty() && Kind != 0) {
       TUndoStep& top = UndoStack.back();
-      if (Kind == 1 && top.Kind == 1 && removed.empty() && top.Pos + static_cast<Integer>(top.Inserted.size()) == Pos) {
+      // Typing goes on the typing before it, and on a selection a composition took away.
+      if (Kind == 1 && (top.Kind == 1 || top.Kind == 4) && removed.empty() &&
+          top.Pos + static_cast<Integer>(top.Inserted.size()) == Pos) {
         top.Inserted += Text;
         merged = true;
       } else if (Kind == 2 && top.Kind == 2 && Text.empty() && Pos + Count == top.Pos) {
@@ -697,28 +714,31 @@ void TMemoState::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
 }
 
 void TMemoState::DrawOverlay(QPainter& P) {
-  if (!Preedit.isEmpty()) {
-    // The composition shows inline: the rest of the line moves right to make room for it.
-    const QPoint at = PointOf(Caret, CaretAtLineEnd);
-    std::u32string u = Preedit.toStdU32String();
-    std::vector<int> xs;
-    int x = at.x();
-    for (char32_t c : u) {
-      xs.push_back(x);
-      x += Face->Advance(c);
-    }
+  if (!Preedit.IsEmpty()) {
+    // The composition shows inline: the rest of the line moves on after it and, when it wraps
+    // onto rows of its own, the lines below move down by those rows.
+    const TPreeditLayout l = PreeditLayout();
+    const QPoint at = l.PointAt(0);
     const int h = LineHeight();
     const qreal dpr = Image.devicePixelRatio();
     const int vw = View ? View->viewport()->width() : Image.width();
+    const int vh = View ? View->viewport()->height() : Image.height();
+    const QColor bg = ToQColor(Self->Color());
+    auto copy = [&](const QRect& From, const QPoint& To) {
+      if (!From.isEmpty()) P.drawImage(To, Image, QRectF(QPointF(From.topLeft()) * dpr, QSizeF(From.size()) * dpr));
+    };
+    const int added = (l.Rows - 1) * h;
+    if (added > 0) {
+      copy(QRect(0, at.y() + h, vw, vh - at.y() - h), QPoint(0, at.y() + h + added));
+      P.fillRect(QRect(0, at.y() + h, vw, added), bg);
+    }
     const QRect rest(at.x(), at.y(), std::max(0, vw - at.x()), h);
-    P.fillRect(QRect(at.x(), at.y(), vw - at.x(), h), ToQColor(Self->Color()));
-    if (rest.width() > 0)
-      P.drawImage(QPoint(x, at.y()), Image, QRect(QPointF(rest.topLeft()) .toPoint() * dpr, rest.size() * dpr));
-    const QColor fg = ToQColor(Self->Font()->Color());
-    Face->DrawGlyphs(P, u.data(), xs.data(), static_cast<int>(u.size()), at.y(), fg);
-    Face->DrawUnderline(P, at.x(), x - at.x(), at.y(), fg);
+    P.fillRect(rest, bg);
+    copy(rest, l.End());
+    DrawPreedit(P, Preedit, l, *Face, h, ToQColor(Self->Font()->Color()));
   }
-  if (View && View->hasFocus() && CaretHidden == 0 && BlinkOn && Self->Enabled()) {
+  if (View && View->hasFocus() && CaretHidden == 0 && BlinkOn && Self->Enabled() &&
+      (Preedit.IsEmpty() || Preedit.CursorVisible)) {
     P.fillRect(CaretRect(), ToQColor(Self->Font()->Color()));
   }
 }

@@ -13,6 +13,7 @@
 #include "Memo.h"
 #include "MemoBuffer.h"
 #include "MemoLayout.h"
+#include "MemoPreedit.h"
 #include "MemoView.h"
 
 class QPainter;
@@ -23,7 +24,7 @@ struct TUndoStep {
   AnsiString Removed;
   AnsiString Inserted;
   Integer AnchorBefore = 0, CaretBefore = 0;
-  int Kind = 0;  // 0 other, 1 typing, 2 backspace, 3 delete
+  int Kind = 0;  // 0 other, 1 typing, 2 backspace, 3 delete, 4 a selection a composition took
 };
 
 class TMemoLines : public TStrings {
@@ -78,8 +79,7 @@ struct TMemoState {
   bool BlinkOn = true;
   QTimer Blink;
 
-  QString Preedit;
-  int PreeditCursor = 0;
+  TMemoPreedit Preedit;
   QString PendingText;  // text of the key being handled
   bool ScrollNotifying = false;
   bool InScrollMessage = false;
@@ -125,6 +125,8 @@ struct TMemoState {
   Integer OffsetAt(int Line, int X, bool& PastEnd) const;
   TCharPos CharFromPoint(int X, int Y, bool& PastEnd) const;
   QRect CaretRect() const;
+  // Where the composition's characters stand, from the caret on.
+  TPreeditLayout PreeditLayout() const;
 
   // Selection and view.
   Integer SelLo() const { return std::min(Anchor, Caret); }

@@ -11,7 +11,6 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextCharFormat>
 
 #include "CodePage.h"
 #include "EventGuard.h"
@@ -226,7 +225,7 @@ void TMemoView::DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y) {
     case WM_LBUTTONDBLCLK: {
       if (!hasFocus()) setFocus(Qt::MouseFocusReason);
       // A click ends a composition: what was being composed is committed where it stood.
-      if (!d->Preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
+      if (!d->Preedit.IsEmpty()) QGuiApplication::inputMethod()->commit();
       if (Msg == WM_LBUTTONDOWN) {
         bool pastEnd;
         const TCharPos c = d->CharFromPoint(X, Y, pastEnd);
@@ -335,16 +334,19 @@ void TMemoView::inputMethodEvent(QInputMethodEvent* Event) {
       d->SetSelection(from, from + count);
     }
     if (!Event->commitString().isEmpty()) {
-      d->Preedit.clear();
+      d->Preedit.Clear();
       d->ReplaceSelection(QStringToCodePage(Event->commitString()), 1);
     } else if (Event->replacementLength() > 0) {
       d->ReplaceSelection("", 0);
+    } else if (!Event->preeditString().isEmpty() && d->Anchor != d->Caret) {
+      // A composition takes the selection's place, as typing does; what it commits there
+      // is undone in one step with it.
+      d->Preedit.Clear();
+      d->ReplaceSelection("", 4);
     }
   }
-  d->Preedit = Event->preeditString();
-  d->PreeditCursor = static_cast<int>(d->Preedit.size());
-  for (const QInputMethodEvent::Attribute& a : Event->attributes())
-    if (a.type == QInputMethodEvent::Cursor) d->PreeditCursor = a.start;
+  d->Preedit.Set(*Event);
+  if (!d->Preedit.IsEmpty()) d->ScrollToCaret();
   d->CaretMoved();
   viewport()->update();
   Event->accept();

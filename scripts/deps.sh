@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
   desktop-file-utils appstream dpkg-dev
+  # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
+  # session bus.
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

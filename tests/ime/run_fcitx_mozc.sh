@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Runs the real input-method test program (its path is the first argument, the rest goes to
+# it): a private X server, a session bus, fcitx5 with Mozc whose profile makes Mozc the active
+# input method, and the program on the X server with Qt's fcitx module. Mozc's server refuses
+# to run as root, so as root all of it runs as the user nobody. Exits 77 (skipped) with a
+# message when the input method or the tools are not installed; with --check it only does that.
+set -u
+
+if [ "${1:-}" = "--inner" ]; then
+  shift
+  export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+  mkdir -p "$HOME/.config/fcitx5/conf" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # Mozc is the group's default input method and is on in every new input context.
+  printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
+    '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
+    '[GroupOrder]' '0=Default' > "$HOME/.config/fcitx5/profile"
+  printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=No' > "$HOME/.config/fcitx5/config"
+
+  pids=()
+  cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    # Mozc's server leaves its starter behind: ours is the one with this run's home.
+    for p in /proc/[0-9]*; do
+      [ "$(cat "$p/comm" 2>/dev/null)" = mozc_server ] && grep -qzx "HOME=$HOME" "$p/environ" 2>/dev/null &&
+        kill "${p#/proc/}" 2>/dev/null
+    done
+    wait 2>/dev/null
+  }
+  trap cleanup EXIT
+
+  # A display of its own: the server prints the number it found free.
+  exec 3> "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  for _ in $(seq 1 300); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+
+  export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
+  fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/fcitx5.log" 2>&1 &
+  pids+=($!)
+  # fcitx5 is up when it answers on the bus.
+  for _ in $(seq 1 600); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
+
+  # A hard limit, so that a hang never holds up the run.
+  timeout -k 10 300 env QT_QPA_PLATFORM=xcb "$WORK/program" "$@"
+  rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "--- fcitx5 log" >&2
+    tail -n 40 "$WORK/fcitx5.log" >&2
+  fi
+  exit $rc
+fi
+
+missing=()
+for tool in Xvfb xdotool dbus-daemon fcitx5; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+[ -x /usr/lib/mozc/mozc_server ] || missing+=("mozc_server (fcitx5-mozc)")
+compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" >/dev/null ||
+  missing+=("Qt 6 fcitx module (fcitx5-frontend-qt6)")
+if [ "$(id -u)" -eq 0 ]; then command -v setpriv >/dev/null 2>&1 || missing+=("setpriv"); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIPPED: the real input-method test needs ${missing[*]}; scripts/deps.sh installs them." >&2
+  exit 77
+fi
+[ "${1:-}" = "--check" ] && exit 0
+
+work="$(mktemp -d /tmp/typewriter-ime.XXXXXX)"
+chmod 755 "$work"
+# The program is copied where the ordinary user can reach it whatever the build folder's rights.
+cp "$1" "$work/program"
+shift
+chmod 755 "$work/program"
+
+cp "$0" "$work/run.sh"
+# Screenshots are taken into the run's folder and copied out at the end.
+mkdir "$work/shots"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody:nogroup "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  as_user=()
+fi
+
+status=0
+shots=""
+[ -n "${IME_SHOTS:-}" ] && shots="$work/shots"
+"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
+if [ -n "$shots" ]; then
+  mkdir -p "$IME_SHOTS" && cp "$shots"/*.png "$IME_SHOTS"/ 2>/dev/null
+fi
+rm -rf "$work"
+exit $status
