@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
@@ -66,15 +67,22 @@ class TFormFrame : public QWidget {
     ApplyPendingSize();
   }
   // What the desktop does to the window (iconify, restore, activate) reaches the form as the
-  // messages of its window procedure. The form's own requests come back as events that are
-  // not spontaneous, and go unheard.
+  // messages of its window procedure. The program's own requests come as events that are not
+  // spontaneous; the desktop's late report of one that a newer request has overtaken (minimize
+  // and at once restore) is no act of the desktop either.
   void changeEvent(QEvent* Event) override {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange && Event->spontaneous()) {
-      const bool was = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
-      const bool is = windowState() & Qt::WindowMinimized;
-      Guarded([&] { FForm->DesktopStateChanged(was, is); });
+    if (Event->type() != QEvent::WindowStateChange) return;
+    const bool was = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
+    const bool is = windowState() & Qt::WindowMinimized;
+    if (was == is) return;
+    if (!Event->spontaneous()) {
+      FOwnMinimized = is;
+      FOwnChange.start();
+      return;
     }
+    if (FOwnChange.isValid() && FOwnChange.elapsed() < 1000 && is != FOwnMinimized) return;
+    Guarded([&] { FForm->DesktopStateChanged(was, is); });
   }
   bool event(QEvent* Event) override {
     const bool result = QWidget::event(Event);
@@ -102,6 +110,9 @@ class TFormFrame : public QWidget {
 
  private:
   TForm* FForm;
+  // The program's last change of the window's minimized state, and when it was asked for.
+  bool FOwnMinimized = false;
+  QElapsedTimer FOwnChange;
 };
 
 // Menu shortcuts and key preview: the form sees every key press meant for its window first.

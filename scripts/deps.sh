@@ -8,6 +8,8 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
+  libxcb1-dev
+  openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do
