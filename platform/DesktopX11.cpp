@@ -65,21 +65,9 @@ std::optional<TRect> IconGeometry(QWidget* Window) {
   return Rect(x, y, x + static_cast<Integer>(v[2]), y + static_cast<Integer>(v[3]));
 }
 
-void SetIconGeometry(QWidget* Window, const TRect& R) {
-  xcb_connection_t* c = Connection();
-  if (!c || !Window) return;
-  const xcb_atom_t property = Atom(c, "_NET_WM_ICON_GEOMETRY");
-  const uint32_t value[4] = {static_cast<uint32_t>(R.Left), static_cast<uint32_t>(R.Top),
-                             static_cast<uint32_t>(R.Width()), static_cast<uint32_t>(R.Height())};
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(Window->winId()), property,
-                      XCB_ATOM_CARDINAL, 32, 4, value);
-  xcb_flush(c);
-}
-
 #else
 
 bool CompositorRunning() { return false; }
 std::optional<TRect> IconGeometry(QWidget*) { return std::nullopt; }
-void SetIconGeometry(QWidget*, const TRect&) {}
 
 #endif

@@ -12,5 +12,3 @@ bool CompositorRunning();
 // The rectangle of the window's task-bar button, where a panel has said it
 // (_NET_WM_ICON_GEOMETRY, screen coordinates).
 std::optional<TRect> IconGeometry(QWidget* Window);
-// Sets that property, as a panel does.
-void SetIconGeometry(QWidget* Window, const TRect& Rect);

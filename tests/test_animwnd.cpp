@@ -250,7 +250,9 @@ TEST_F(AnimateWindow, TheFormIsHookedWhileTheHookWindowsWindowExistsAndUnhookedA
   EXPECT_EQ(seen, std::vector<UINT>{WM_SYSCOMMAND});
   QApplication::processEvents();
   EXPECT_EQ(IsIconic(app), TRUE);
-  ShowWindow(app, SW_RESTORE);
+  // With no main form to zoom towards, the restore is the platform's own.
+  SendMessage(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(IsIconic(app), FALSE);
   delete animate;
   SendMessage(second, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   QApplication::processEvents();

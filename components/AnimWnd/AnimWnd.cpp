@@ -45,7 +45,10 @@ TAnimateWindow::~TAnimateWindow() {
     AppHookProc = nullptr;
   }
   if (AnimatedForms && AnimatedForms->IndexOf(HookedForm) >= 0) AnimatedForms->Remove(HookedForm);
-  // The hook window is owned, and goes with the base destruction (its window first).
+  // The base destruction would free the owned hook window; freed here, just before it, this
+  // component is still whole when the hook window's WM_DESTROY takes the form's hook off.
+  delete HookWnd;
+  HookWnd = nullptr;
 }
 
 void TAnimateWindow::SetParentComponent(TComponent* Value) {

@@ -31,12 +31,16 @@ bool WaitFor(const std::function<bool()>& Done, int Seconds = 90) {
   return true;
 }
 
-// Runs xdotool on the window while the program goes on handling events.
+// Runs a tool of the desktop while the program goes on handling events.
+void RunTool(const QString& Tool, const QStringList& Args) {
+  QProcess process;
+  process.start(Tool, Args);
+  ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; })) << Tool.toStdString() << " did not end";
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
 void XdoTool(const QString& Command, QWidget* Window) {
-  QProcess xdo;
-  xdo.start(QStringLiteral("xdotool"), {Command, QString::number(Window->winId())});
-  ASSERT_TRUE(WaitFor([&] { return xdo.state() == QProcess::NotRunning; })) << "xdotool did not end";
-  ASSERT_EQ(xdo.exitCode(), 0) << xdo.readAllStandardError().toStdString();
+  RunTool(QStringLiteral("xdotool"), {Command, QString::number(Window->winId())});
 }
 
 class Desktop : public ::testing::Test {
@@ -115,7 +119,11 @@ TEST_F(Desktop, TheWindowManagersMinimizeAndActivateAreAnimated) {
 
 TEST_F(Desktop, AButtonThatAPanelNamesIsWhereTheZoomGoes) {
   const TRect button = Rect(600, 740, 760, 768);
-  SetIconGeometry(Window, button);
+  // As a panel tells the window manager where the window's button is.
+  RunTool(QStringLiteral("xprop"),
+          {QStringLiteral("-id"), QString::number(Window->winId()), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON_GEOMETRY"),
+           QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_ICON_GEOMETRY"),
+           QStringLiteral("600,740,160,28")});
   ASSERT_TRUE(WaitFor([&] { return IconGeometry(Window).has_value(); }));
   EXPECT_EQ(*IconGeometry(Window), button);
   MinimizeAndRestore();
