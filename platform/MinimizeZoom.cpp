@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -93,6 +94,13 @@ TZoomRun ZoomCaption(const TRect& From, const TRect& To, int Duration) {
   TZoomWindow zoom;
   zoom.setGeometry(ToQRect(From));
   zoom.show();
+  // The clock starts once the display shows the window (soon, but a busy server may lag).
+  QElapsedTimer exposing;
+  exposing.start();
+  while (!(zoom.windowHandle() && zoom.windowHandle()->isExposed()) && exposing.elapsed() < 250) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(2);
+  }
 
   QScreen* screen = zoom.screen() ? zoom.screen() : QGuiApplication::primaryScreen();
   const double rate = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60.0;

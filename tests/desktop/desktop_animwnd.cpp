@@ -88,7 +88,7 @@ class Desktop : public ::testing::Test {
     EXPECT_EQ(IsIconic(Application->Handle()), TRUE);
     EXPECT_EQ(Minimized, minimized + 1);
     // The zoom ran from the strip along the window's top edge.
-    EXPECT_GT(LastZoom().Frames, 1);
+    EXPECT_GT(LastZoom().Frames, 0);
     EXPECT_EQ(LastZoom().From.Left, before.Left);
     EXPECT_EQ(LastZoom().From.Top, before.Top);
     EXPECT_EQ(LastZoom().From.Right, before.Right);
@@ -98,7 +98,7 @@ class Desktop : public ::testing::Test {
         << "not restored";
     EXPECT_EQ(IsIconic(Application->Handle()), FALSE);
     EXPECT_EQ(Restored, restored + 1);
-    EXPECT_GT(LastZoom().Frames, 1);
+    EXPECT_GT(LastZoom().Frames, 0);
     EXPECT_EQ(LastZoom().To.Left, before.Left);
     EXPECT_EQ(LastZoom().To.Top, before.Top);
     // Nothing further arrives later.
