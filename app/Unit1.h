@@ -1,5 +1,6 @@
 #pragma once
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
+#include "AnimWnd/AnimWnd.h"
 #include "Buttons.h"
 #include "ColMemo/ColorMemo.h"
 #include "Dialogs.h"
@@ -29,6 +30,7 @@ class TForm1 : public TForm {
   TSaveDialog* SaveDialog1 = nullptr;
   TFontDialog* FontDialog1 = nullptr;
   TFindDialog* FindDialog1 = nullptr;
+  TAnimateWindow* AnimateWindow1 = nullptr;
   // The settings file, from FormCreate until the window closes.
   TIniFile* MemoIni = nullptr;
 

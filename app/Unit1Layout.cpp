@@ -85,6 +85,10 @@ void LayoutForm1(TForm1& F) {
   F.Button2->SetVisible(false);
   F.Button2->OnClick = [&F](TObject* S) { F.Button2Click(S); };
 
+  // Minimizing and restoring are animated; no handlers.
+  Make(F, F.AnimateWindow1, "AnimateWindow1");
+  F.AnimateWindow1->SetParentComponent(&F);
+
   Make(F, F.MainMenu1, "MainMenu1");
   MenuBuilder m{F};
   TMenuItem* bar = F.MainMenu1->Items();

@@ -30,6 +30,8 @@ void TPersistent::AssignTo(TPersistent* Dest) {
 }
 
 TComponent::TComponent(TComponent* AOwner) {
+  // What a form designer holds is designed too.
+  if (AOwner && (AOwner->ComponentState & csDesigning)) ComponentState |= csDesigning;
   if (AOwner) AOwner->InsertComponent(this);
 }
 

@@ -60,6 +60,8 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation) {}
   // Called by the layout loader once all components are created and their references resolved.
   virtual void Loaded();
+  // Called by the layout loader for a component read as part of a form, with that form.
+  virtual void SetParentComponent(TComponent* Value) {}
 
  protected:
   // Frees the owned components, last created first.

@@ -10,6 +10,7 @@
 
 #include "EventGuard.h"
 #include "QtBridge.h"
+#include "WidgetWindow.h"
 
 // ---- cursors -------------------------------------------------------------------------
 
@@ -123,6 +124,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FWindow(std::ma
 }
 
 TWinControl::~TWinControl() {
+  DestroyHandle();
   // Children first, while this window still exists for them to leave.
   DestroyComponents();
   for (TControl* c : std::vector<TControl*>(FControls)) c->SetParent(nullptr);
@@ -147,6 +149,7 @@ void TWinControl::AttachWindow(QWidget* Widget) {
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {
+  if (!AParent) DestroyHandle();
   TControl::SetParent(AParent);
   if (QWidget* w = Window()) {
     w->setParent(AParent ? AParent->Window() : nullptr);
@@ -154,6 +157,45 @@ void TWinControl::SetParent(TWinControl* AParent) {
     if (AParent) w->setVisible(FVisible);
   }
   if (AParent) AParent->AlignControls();
+  if (AParent && AParent->HandleAllocated()) HandleNeeded();
+}
+
+HWND TWinControl::Handle() {
+  HandleNeeded();
+  return FHandle;
+}
+
+void TWinControl::HandleNeeded() {
+  if (FHandle) return;
+  if (FParent) FParent->HandleNeeded();
+  if (!FHandle) CreateHandle();
+}
+
+void TWinControl::CreateHandle() {
+  if (!Window()) AttachWindow(new QWidget);
+  FHandle = new TWidgetWindow(this, HandleWidget());
+  SendMessage(FHandle, WM_CREATE, 0, 0);
+  for (TControl* c : std::vector<TControl*>(FControls))
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && FHandle) w->HandleNeeded();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!FHandle) return;
+  for (TControl* c : std::vector<TControl*>(FControls))
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  SendMessage(FHandle, WM_DESTROY, 0, 0);
+  delete FHandle;
+  FHandle = nullptr;
+}
+
+void TWinControl::RecreateWnd() {
+  if (!FHandle) return;
+  DestroyHandle();
+  HandleNeeded();
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+  if (FHandle) Message.Result = DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

@@ -9,6 +9,7 @@
 #include "Font.h"
 #include "Messages.h"
 #include "VirtualKeys.h"
+#include "WinApi.h"
 
 class QWidget;
 class TWinControl;
@@ -22,7 +23,6 @@ constexpr TCursor crArrow = -2;
 constexpr TCursor crIBeam = -4;
 constexpr TCursor crHandPoint = -21;
 
-using TWndMethod = std::function<void(TMessage& Message)>;
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
@@ -124,6 +124,16 @@ class TWinControl : public TControl {
   // Platform-internal: the Qt widget that is this control's window (nullptr before it exists).
   QWidget* Window() const;
 
+  // The window handle; asking for it creates the window (its parent's first). A child's
+  // window is created with its parent's and destroyed before it; each gets WM_CREATE and
+  // WM_DESTROY through its window procedure. A control that handles WM_DESTROY destroys its
+  // window in its own destructor, while it is still itself.
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void HandleNeeded();
+  void DestroyHandle();
+  void RecreateWnd();
+
  protected:
   // Makes Widget this control's window: applies the stored properties, puts it into the
   // parent's window, and routes its resize events as WM_SIZE through WindowProc.
@@ -135,6 +145,11 @@ class TWinControl : public TControl {
   void SetCursor(TCursor Value) override;
   // Called when the window has been resized by Qt (before WM_SIZE goes out).
   virtual void WindowResized(Integer NewWidth, Integer NewHeight);
+  virtual void CreateHandle();
+  // The Qt widget that the window handle stands for.
+  virtual QWidget* HandleWidget() const { return Window(); }
+  // Messages that no handler took go to the system's default handling of the window.
+  void DefaultHandler(TMessage& Message) override;
 
  private:
   friend class TControl;
@@ -144,6 +159,7 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   struct WindowHolder;
   std::unique_ptr<WindowHolder> FWindow;
+  HWND FHandle = nullptr;
 };
 
 // Platform-internal: the Qt cursor shape for a TCursor (registered custom cursors included).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AppWindow.h"
 #include "EventGuard.h"
 #include "KeyMap.h"
 #include "Menus.h"
@@ -64,6 +66,29 @@ class TFormFrame : public QWidget {
     QWidget::showEvent(Event);
     ApplyPendingSize();
   }
+  // What the desktop does to the window (iconify, restore, activate) reaches the form as the
+  // messages of its window procedure. The program's own requests come as events that are not
+  // spontaneous; the desktop's late report of one that a newer request has overtaken (minimize
+  // and at once restore) is no act of the desktop either.
+  void changeEvent(QEvent* Event) override {
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange) return;
+    const bool was = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
+    const bool is = windowState() & Qt::WindowMinimized;
+    if (was == is) return;
+    if (!Event->spontaneous()) {
+      FOwnMinimized = is;
+      FOwnChange.start();
+      return;
+    }
+    if (FOwnChange.isValid() && FOwnChange.elapsed() < 1000 && is != FOwnMinimized) return;
+    Guarded([&] { FForm->DesktopStateChanged(was, is); });
+  }
+  bool event(QEvent* Event) override {
+    const bool result = QWidget::event(Event);
+    if (Event->type() == QEvent::WindowActivate) Guarded([&] { FForm->DesktopActivated(); });
+    return result;
+  }
 
  public:
   // The window system adds its frame once the window is shown; the outer size the form was
@@ -85,6 +110,9 @@ class TFormFrame : public QWidget {
 
  private:
   TForm* FForm;
+  // The program's last change of the window's minimized state, and when it was asked for.
+  bool FOwnMinimized = false;
+  QElapsedTimer FOwnChange;
 };
 
 // Menu shortcuts and key preview: the form sees every key press meant for its window first.
@@ -126,9 +154,13 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FFrame->Client->setFocusPolicy(Qt::NoFocus);
   FKeyFilter = std::make_unique<TFormKeyFilter>(this);
   qApp->installEventFilter(FKeyFilter.get());
+  Screen->FForms.push_back(this);
 }
 
 TForm::~TForm() {
+  // The windows go first, the children's before the form's own, while all are still whole.
+  DestroyHandle();
+  std::erase(Screen->FForms, this);
   qApp->removeEventFilter(FKeyFilter.get());
   // Components (the menu with its bar among them) go while the window still holds them.
   DestroyComponents();
@@ -143,6 +175,8 @@ std::vector<TControl*> TForm::FControlsSnapshot() const {
 }
 
 QWidget* TForm::TopWindow() const { return FFrame; }
+
+QWidget* TForm::HandleWidget() const { return FFrame; }
 
 void TForm::SetCaption(const String& Value) {
   FCaption = Value;
@@ -300,6 +334,7 @@ void TForm::SetVisible(bool Value) { TControl::SetVisible(Value); }
 
 void TForm::VisibleChanged() {
   if (FVisible) {
+    HandleNeeded();
     FFrame->show();
     FFrame->ApplyPendingSize();
     AlignControls();
@@ -310,8 +345,28 @@ void TForm::VisibleChanged() {
 }
 
 void TForm::BringToFront() {
-  FFrame->raise();
-  FFrame->activateWindow();
+  // A request to come to the top, which the window hears of first.
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::DesktopStateChanged(bool WasMinimized, bool IsMinimized) {
+  HWND app = Application->Handle();
+  const bool main = this == Application->MainForm();
+  if (IsMinimized && !WasMinimized) {
+    // The main form of a minimized application is iconified along with it.
+    if (main && IsIconic(app)) return;
+    SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (WasMinimized && !IsMinimized && main && IsIconic(app)) {
+    // Brought back from its task-bar button: that is the application's button.
+    SendMessage(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
+}
+
+void TForm::DesktopActivated() {
+  // An iconified window becomes active only on its way back, which its state change reports.
+  if (!HandleAllocated() || !FFrame->isVisible() || FFrame->isMinimized()) return;
+  WINDOWPOS pos{Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE};
+  SendMessage(Handle(), WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
 void TForm::DoCreate() {
@@ -375,13 +430,51 @@ bool TForm::HandleKey(Word& Key, TShiftState Shift) {
   return false;
 }
 
-void TForm::Dispatch(TMessage& Message) { TWinControl::Dispatch(Message); }
+void TForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_SYSCOMMAND) {
+    WMSysCommand(Message);
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+void TForm::WMSysCommand(TMessage& Message) {
+  // Minimizing the main form minimizes the application; any other form minimizes alone.
+  if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && this == Application->MainForm())
+    Application->Minimize();
+  else
+    TWinControl::Dispatch(Message);
+}
 
 // ---- TApplication -----------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
+
+HWND TApplication::Handle() {
+  if (!FAppWindow) FAppWindow = std::make_unique<TAppWindow>(this);
+  return FAppWindow.get();
+}
+
+void TApplication::Minimize() {
+  if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+  if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+}
+
+void TApplication::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SYSCOMMAND) {
+    switch (Message.WParam & 0xFFF0) {
+      case SC_MINIMIZE: Minimize(); return;
+      case SC_RESTORE: Restore(); return;
+      default: break;
+    }
+  }
+  Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+}
 
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(argc, argv);

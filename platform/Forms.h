@@ -10,6 +10,7 @@ class QSize;
 class TMainMenu;
 class TFormFrame;
 class TFormKeyFilter;
+class TAppWindow;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -78,6 +79,9 @@ class TForm : public TWinControl {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  // The form's window handle stands for its top-level window.
+  QWidget* HandleWidget() const override;
+  void WMSysCommand(TMessage& Message);
   void WindowResized(Integer NewWidth, Integer NewHeight) override;
   void VisibleChanged() override;
   virtual bool CloseQuery();
@@ -93,6 +97,9 @@ class TForm : public TWinControl {
   void ApplyWindowFlags();
   void SyncOuterSize();
   bool HandleKey(Word& Key, TShiftState Shift);
+  // The desktop iconified or restored the window, or activated it.
+  void DesktopStateChanged(bool WasMinimized, bool IsMinimized);
+  void DesktopActivated();
   std::vector<TControl*> FControlsSnapshot() const;
 
   String FCaption;
@@ -140,6 +147,15 @@ class TApplication : public TComponent {
   // Creates the Qt application when there is none yet, loads the Japanese texts of the
   // standard dialogs and sets the program's icon.
   void Initialize(int& argc, char** argv);
+  // The application window: it stands for the program on the desktop (its task-bar button)
+  // and owns the forms. Its window procedure is WndProc until replaced.
+  HWND Handle();
+  // Minimizes the application (the main form iconified, the other forms hidden) and brings it
+  // back, both without animation.
+  void Minimize();
+  void Restore();
+  // The application window's own procedure.
+  void WndProc(TMessage& Message);
   String Title() const { return FTitle; }
   void SetTitle(const String& Value);
 
@@ -184,6 +200,7 @@ class TApplication : public TComponent {
   String FExeName;
   std::vector<String> FParams{""};
   std::unique_ptr<class QApplication> FOwnApp;
+  std::unique_ptr<TAppWindow> FAppWindow;
 };
 
 extern TApplication* Application;
@@ -194,6 +211,13 @@ class TScreen : public TComponent {
   // The primary screen in pixels.
   Integer Width() const;
   Integer Height() const;
+  // Every existing form, in the order of creation.
+  int FormCount() const { return static_cast<int>(FForms.size()); }
+  TForm* Forms(int Index) const { return FForms.at(Index); }
+
+ private:
+  friend class TForm;
+  std::vector<TForm*> FForms;
 };
 
 extern TScreen* Screen;

@@ -10,6 +10,7 @@ class Exception : public std::runtime_error {
 };
 
 class EConvertError : public Exception { using Exception::Exception; };
+class EInvalidCast : public Exception { using Exception::Exception; };
 class EInvalidOperation : public Exception { using Exception::Exception; };
 class EListError : public Exception { using Exception::Exception; };
 class EOutOfResources : public Exception { using Exception::Exception; };

@@ -7,8 +7,11 @@ packages=(
   libsdl2-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool x11-utils
+  libxcb1-dev
   desktop-file-utils appstream dpkg-dev
+  # A real window manager for the desktop test of minimizing.
+  openbox
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
   # session bus.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon

@@ -1,0 +1,133 @@
+// The main window on a real X server under a real window manager (openbox, its own iconify
+// animation off): the window manager minimizes it and brings it back, as its buttons and a
+// task bar do, and the program animates both. Run by with_openbox.sh, which starts the desktop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <functional>
+
+#include "CodePage.h"
+#include "DesktopX11.h"
+#include "MinimizeZoom.h"
+#include "TestApplication.h"
+#include "Unit1.h"
+
+namespace {
+
+// Polls, letting the program handle what the desktop sends, until Done or a generous limit.
+bool WaitFor(const std::function<bool()>& Done, int Seconds = 90) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done()) {
+    if (clock.elapsed() > Seconds * 1000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+// Runs a tool of the desktop while the program goes on handling events.
+void RunTool(const QString& Tool, const QStringList& Args) {
+  QProcess process;
+  process.start(Tool, Args);
+  ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; })) << Tool.toStdString() << " did not end";
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+void XdoTool(const QString& Command, QWidget* Window) {
+  RunTool(QStringLiteral("xdotool"), {Command, QString::number(Window->winId())});
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  int Minimized = 0;
+  int Restored = 0;
+  QWidget* Window = nullptr;
+
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server (with_openbox.sh)";
+    SetSystemCodePage(CP_UTF8);
+    InitializeTestApplication();
+    Application->SetExeName(dir.filePath("typewriter").toStdString());
+    Application->SetParams({});
+    Application->CreateForm(Form1);
+    Form1->AnimateWindow1->OnMinimize = [this](TObject* Sender) {
+      EXPECT_EQ(Sender, Application);
+      ++Minimized;
+    };
+    Form1->AnimateWindow1->OnRestore = [this](TObject* Sender) {
+      EXPECT_EQ(Sender, Application);
+      ++Restored;
+    };
+    Form1->SetBounds(100, 80, 500, 350);
+    Form1->Show();
+    Window = Form1->TopWindow();
+    // Framed and shown by the window manager.
+    ASSERT_TRUE(WaitFor([&] { return Window->isVisible() && Window->frameGeometry() != Window->geometry(); }))
+        << "the window manager never framed the window";
+  }
+  void TearDown() override { delete Form1; }
+
+  TRect WindowRect() {
+    TRect r;
+    GetWindowRect(Form1->Handle(), &r);
+    return r;
+  }
+
+  void MinimizeAndRestore() {
+    const TRect before = WindowRect();
+    const int minimized = Minimized, restored = Restored;
+    XdoTool(QStringLiteral("windowminimize"), Window);
+    ASSERT_TRUE(WaitFor([&] { return Minimized > minimized && Window->isMinimized(); })) << "not minimized";
+    EXPECT_EQ(IsIconic(Application->Handle()), TRUE);
+    EXPECT_EQ(Minimized, minimized + 1);
+    // The zoom ran from the strip along the window's top edge.
+    EXPECT_GT(LastZoom().Frames, 0);
+    EXPECT_EQ(LastZoom().From.Left, before.Left);
+    EXPECT_EQ(LastZoom().From.Top, before.Top);
+    EXPECT_EQ(LastZoom().From.Right, before.Right);
+
+    XdoTool(QStringLiteral("windowactivate"), Window);
+    ASSERT_TRUE(WaitFor([&] { return Restored > restored && !Window->isMinimized() && Window->isVisible(); }))
+        << "not restored";
+    EXPECT_EQ(IsIconic(Application->Handle()), FALSE);
+    EXPECT_EQ(Restored, restored + 1);
+    EXPECT_GT(LastZoom().Frames, 0);
+    EXPECT_EQ(LastZoom().To.Left, before.Left);
+    EXPECT_EQ(LastZoom().To.Top, before.Top);
+    // Nothing further arrives later.
+    WaitFor([] { return false; }, 1);
+    EXPECT_EQ(Minimized, minimized + 1);
+    EXPECT_EQ(Restored, restored + 1);
+  }
+};
+
+TEST_F(Desktop, TheWindowManagersMinimizeAndActivateAreAnimated) {
+  ASSERT_TRUE(ZoomDrawnHere()) << "openbox composites nothing: the program draws the zoom";
+  MinimizeAndRestore();
+  // With no panel the zoom ends at the bottom edge of the screen below the window.
+  const TRect button = LastZoom().From;
+  EXPECT_EQ(button.Bottom, Screen->Height());
+  EXPECT_EQ(button.Left, WindowRect().Left);
+}
+
+TEST_F(Desktop, AButtonThatAPanelNamesIsWhereTheZoomGoes) {
+  const TRect button = Rect(600, 740, 760, 768);
+  // As a panel tells the window manager where the window's button is.
+  RunTool(QStringLiteral("xprop"),
+          {QStringLiteral("-id"), QString::number(Window->winId()), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON_GEOMETRY"),
+           QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_ICON_GEOMETRY"),
+           QStringLiteral("600,740,160,28")});
+  ASSERT_TRUE(WaitFor([&] { return IconGeometry(Window).has_value(); }));
+  EXPECT_EQ(*IconGeometry(Window), button);
+  MinimizeAndRestore();
+  EXPECT_EQ(LastZoom().From, button);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a command on a private X server (Xvfb, 1024x768) under the openbox window manager,
+# with openbox's own iconify animation switched off so that the program's shows.
+# Exits 77 (skipped) when Xvfb, openbox or xdotool is missing: scripts/deps.sh installs them.
+set -uo pipefail
+for tool in Xvfb openbox xdotool xprop; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (scripts/deps.sh installs it); the desktop test needs a real X server and window manager."
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls until the command succeeds or the seconds have passed (a loaded machine is slow).
+wait_for() {
+  local seconds="$1"; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.2
+  done
+}
+
+# The server picks a free display number and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for 60 test -s "$work/display"; then
+  echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><animateIconify>no</animateIconify></theme>
+  <focus><focusNew>yes</focusNew></focus>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+XML
+XDG_CONFIG_HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+if ! wait_for 60 xprop -root _NET_SUPPORTING_WM_CHECK; then
+  echo "openbox did not start:"; cat "$work/openbox.log"; exit 1
+fi
+until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do
+  [ "$SECONDS" -ge 120 ] && { echo "openbox did not take over the display"; exit 1; }
+  sleep 0.2
+done
+
+QT_QPA_PLATFORM=xcb "$@"
