@@ -100,7 +100,7 @@ class TFormKeyFilter : public QObject {
     FLastEvent = Event;
     FLastReceiver = w;
     auto* ke = static_cast<QKeyEvent*>(Event);
-    Word key = VirtualKeyFromQt(ke->key());
+    Word key = VirtualKeyOf(ke);
     if (key == 0) return false;
     TShiftState shift = ShiftStateFromQt(ke->modifiers());
     return FForm->HandleKey(key, shift);
