@@ -125,6 +125,9 @@ bool TSoundPlayer::DeviceReady(const TSound& First) {
   ++FOpenAttempts;
   FNextAttempt = std::chrono::steady_clock::now() + RetryInterval;
   if (!FAudioInit) {
+    // SDL's audio brings its event queue, which would catch SIGINT and SIGTERM for a quit
+    // event that nobody reads: the program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     FAudioInit = true;
   }

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -317,6 +318,16 @@ TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
   Press(Qt::Key_Z);
   WaitFinished();
   EXPECT_EQ(NamesOf(PlayedSoFar()), (std::vector<std::string>{"TAP"}));
+}
+
+TEST_F(TypingSounds, WithTheDeviceOpenTheProgramStillEndsOnSigintAndSigterm) {
+  EXPECT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+  WaitStarted();
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+  }
 }
 
 TEST_F(TypingSounds, PlaySoundTakesResourceNamesInAnyCaseAndStopsOnNull) {
