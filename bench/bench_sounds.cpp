@@ -112,6 +112,31 @@ void BM_FormKeyDown_NoDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_FormKeyDown_NoDevice)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
+// The first key after start (or a retry after the interval): the attempt to open the
+// machine's own sound device, whichever SDL finds, including its failure on a machine
+// without sound. Paid at most once per retry interval.
+void BM_FirstKey_OpenAttempt_SystemDevice(benchmark::State& state) {
+  unsetenv("SDL_AUDIODRIVER");
+  Window w;
+  std::vector<double> ms;
+  bool opened = false;
+  for (auto _ : state) {
+    Player().Shutdown();
+    Word key = 'A';
+    const std::uint64_t before = Player().Trace().Requested;
+    const auto t0 = Clock::now();
+    Form1->FormKeyDown(Form1, key, 0);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1e3);
+    opened = Player().Trace().Requested > before;
+  }
+  state.counters["device_opened"] = opened;
+  Report(state, ms, "ms");
+  Player().Shutdown();
+}
+BENCHMARK(BM_FirstKey_OpenAttempt_SystemDevice)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // A real key press into the memo, to the first sample of its sound in the device callback.
 // The keys come at uneven moments so that they fall on every phase of the device's period.
 void BM_KeyToFirstSample(benchmark::State& state) {

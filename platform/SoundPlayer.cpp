@@ -1,6 +1,7 @@
 #include "SoundPlayer.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,9 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// ALSA writes to stderr each time no card is found; a machine without sound is no error here.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // About 4 ms or a little more of sample frames (a power of two): a new sound reaches the
 // device within one such period.
@@ -128,6 +132,7 @@ bool TSoundPlayer::DeviceReady(const TSound& First) {
     // SDL's audio brings its event queue, which would catch SIGINT and SIGTERM for a quit
     // event that nobody reads: the program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    snd_lib_error_set_handler(&QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     FAudioInit = true;
   }
