@@ -6,6 +6,7 @@ the file without a pad byte, its RIFF size counting none, as the program's reade
 
 The noise comes from a fixed seed, so a run writes the same bytes every time.
 Usage: tools/make_sounds.py [output folder]   (default: resources/ of this checkout)
+To look at one: sox resources/TAP.wav -n pad 0.02 spectrogram -X 3000 -o tap.png
 """
 
 import math
