@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+static_assert(TSoundPlayer::MaxSounds < 255, "a slot and none fit in the low byte of a cue");
 
 struct TSoundPlayer::TSound {
   std::string Name;
+  std::size_t Slot = 0;
   bool Valid = false;
   // As decoded from the image, until it is converted to the device's format.
   SDL_AudioSpec Spec{};
@@ -75,20 +79,12 @@ bool TSoundPlayer::Play(const std::string& Name, TImageSource Source) {
     sound->Decoded = {};
     if (!sound->Valid) return false;
   }
-  SDL_LockAudioDevice(FDevice);
-  FVoice = sound;
-  FPosition = 0;
-  FVoiceNumber = ++FRequested;
-  SDL_UnlockAudioDevice(FDevice);
+  ++FRequested;
+  FCue.store(FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1), std::memory_order_release);
   return true;
 }
 
-void TSoundPlayer::Stop() {
-  if (!FDevice) return;
-  SDL_LockAudioDevice(FDevice);
-  FVoice = nullptr;
-  SDL_UnlockAudioDevice(FDevice);
-}
+void TSoundPlayer::Stop() { FCue.store(FRequested << 8, std::memory_order_release); }
 
 void TSoundPlayer::Shutdown() {
   CloseDevice();
@@ -106,10 +102,12 @@ TSoundPlayer::TTrace TSoundPlayer::Trace() const {
 }
 
 TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource Source) {
-  for (auto& s : FSounds)
-    if (s->Name == Name) return s->Valid ? s.get() : nullptr;
+  for (std::size_t i = 0; i < FSoundCount; ++i)
+    if (FSounds[i]->Name == Name) return FSounds[i]->Valid ? FSounds[i].get() : nullptr;
+  if (FSoundCount == MaxSounds) return nullptr;
   auto sound = std::make_unique<TSound>();
   sound->Name = Name;
+  sound->Slot = FSoundCount;
   const std::string image = Source(Name);
   if (!image.empty()) {
     Uint8* data = nullptr;
@@ -121,8 +119,9 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
       sound->Valid = true;
     }
   }
-  FSounds.push_back(std::move(sound));
-  return FSounds.back()->Valid ? FSounds.back().get() : nullptr;
+  FSounds[FSoundCount] = std::move(sound);
+  TSound* added = FSounds[FSoundCount++].get();
+  return added->Valid ? added : nullptr;
 }
 
 bool TSoundPlayer::DeviceReady(const TSound& First) {
@@ -164,26 +163,39 @@ bool TSoundPlayer::DeviceReady(const TSound& First) {
 void TSoundPlayer::CloseDevice() {
   if (FDevice) SDL_CloseAudioDevice(FDevice);
   FDevice = 0;
+  // The audio thread has ended: its state and the sounds can go.
+  FCue.store(0);
+  FPlaying = 0;
   FVoice = nullptr;
-  FSounds.clear();
+  FPosition = 0;
+  for (auto& s : FSounds) s.reset();
+  FSoundCount = 0;
   if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   FAudioInit = false;
 }
 
 void TSoundPlayer::Callback(void* User, std::uint8_t* Stream, int Length) {
   auto* self = static_cast<TSoundPlayer*>(User);
+  const std::uint64_t cue = self->FCue.load(std::memory_order_acquire);
+  if (cue != self->FPlaying) {
+    // A new sound (or silence) was asked for: the one playing stops here.
+    self->FPlaying = cue;
+    const std::size_t slot = cue & 0xFF;
+    self->FVoice = slot ? self->FSounds[slot - 1].get() : nullptr;
+    self->FPosition = 0;
+    if (self->FVoice) {
+      self->FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
+      self->FStarted.store(cue >> 8, std::memory_order_release);
+    }
+  }
   std::size_t done = 0;
   if (const TSound* voice = self->FVoice) {
-    if (self->FPosition == 0) {
-      self->FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
-      self->FStarted.store(self->FVoiceNumber, std::memory_order_release);
-    }
     done = std::min(static_cast<std::size_t>(Length), voice->Samples.size() - self->FPosition);
     std::memcpy(Stream, voice->Samples.data() + self->FPosition, done);
     self->FPosition += done;
     if (self->FPosition >= voice->Samples.size()) {
       self->FVoice = nullptr;
-      self->FFinished.store(self->FVoiceNumber, std::memory_order_release);
+      self->FFinished.store(cue >> 8, std::memory_order_release);
     }
   }
   std::memset(Stream + done, self->FSilence, static_cast<std::size_t>(Length) - done);

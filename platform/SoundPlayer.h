@@ -6,13 +6,14 @@
 // once. One voice: a new sound replaces the one playing and starts from its beginning.
 // When no device can be opened, playing fails quietly and quickly, and the next attempt
 // to open comes no sooner than RetryInterval later, so a server started later is found.
-// The audio thread sees only the voice, under the device lock; it touches no Qt object.
+// The user-interface thread hands each new sound to the audio thread through one atomic
+// cue and never waits for it; the audio thread touches no Qt object.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TSoundPlayer {
  public:
@@ -20,6 +21,8 @@ class TSoundPlayer {
   using TImageSource = std::string (*)(const std::string& Name);
 
   static constexpr std::chrono::seconds RetryInterval{3};
+  // Distinct sound names the player keeps ready.
+  static constexpr std::size_t MaxSounds = 64;
 
   static TSoundPlayer& Instance();
   ~TSoundPlayer();
@@ -49,8 +52,10 @@ class TSoundPlayer {
   void CloseDevice();
   static void Callback(void* User, std::uint8_t* Stream, int Length);
 
-  // User-interface thread only.
-  std::vector<std::unique_ptr<TSound>> FSounds;
+  // User-interface thread only. A slot is filled before the audio thread can hear of it and
+  // stays as it is until the device has been closed.
+  std::array<std::unique_ptr<TSound>, MaxSounds> FSounds;
+  std::size_t FSoundCount = 0;
   std::uint32_t FDevice = 0;
   // The device's format.
   int FFrequency = 0;
@@ -61,11 +66,16 @@ class TSoundPlayer {
   std::uint64_t FOpenAttempts = 0;
   std::uint64_t FRequested = 0;
 
-  // The voice, shared with the audio thread under the device lock.
+  // The latest request for the audio thread: its number above the low byte, and in the low
+  // byte the slot of its sound plus one, or 0 for silence.
+  std::atomic<std::uint64_t> FCue{0};
+  // Set before the device starts.
+  std::uint8_t FSilence = 0;
+
+  // Audio thread only.
+  std::uint64_t FPlaying = 0;
   const TSound* FVoice = nullptr;
   std::size_t FPosition = 0;
-  std::uint64_t FVoiceNumber = 0;
-  std::uint8_t FSilence = 0;
 
   // Written by the audio thread.
   std::atomic<std::uint64_t> FStarted{0};

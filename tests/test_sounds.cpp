@@ -393,8 +393,11 @@ TEST(SoundImages, HaveExactlyTheirHeadersAndSizesAndDecodeThroughSdl) {
   }
   // Distinct sounds (the first samples tell them apart).
   for (const char* a : kNames)
-    for (const char* b : kNames)
-      if (std::strcmp(a, b) != 0) EXPECT_NE(Samples(a).substr(0, 24), Samples(b).substr(0, 24));
+    for (const char* b : kNames) {
+      if (std::strcmp(a, b) != 0) {
+        EXPECT_NE(Samples(a).substr(0, 24), Samples(b).substr(0, 24));
+      }
+    }
 }
 
 }  // namespace
