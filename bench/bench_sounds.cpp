@@ -3,7 +3,8 @@
 // and fast typing: 30 keys a second for 10 seconds through the real window.
 //
 // The device is SDL's disk driver writing to /dev/null: a real SDL audio thread that calls
-// the callback at the pace of a sound card, on any machine.
+// the callback at the pace of a sound card, on any machine. BENCH_SOUND_DRIVER names another
+// SDL driver to measure instead (pulseaudio, pipewire, alsa).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,6 +33,12 @@ std::int64_t NowNs() {
 }
 
 TSoundPlayer& Player() { return TSoundPlayer::Instance(); }
+
+// The driver that gives a device.
+const char* DeviceDriver() {
+  const char* chosen = std::getenv("BENCH_SOUND_DRIVER");
+  return chosen && *chosen ? chosen : "disk";
+}
 
 void UseDriver(const char* Driver) {
   Player().Shutdown();
@@ -100,7 +107,7 @@ void KeyHandler(benchmark::State& state) {
 }
 
 void BM_FormKeyDown_DeviceOpen(benchmark::State& state) {
-  UseDriver("disk");
+  UseDriver(DeviceDriver());
   KeyHandler(state);
 }
 BENCHMARK(BM_FormKeyDown_DeviceOpen)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
@@ -140,7 +147,7 @@ BENCHMARK(BM_FirstKey_OpenAttempt_SystemDevice)->UseManualTime()->Iterations(5)-
 // A real key press into the memo, to the first sample of its sound in the device callback.
 // The keys come at uneven moments so that they fall on every phase of the device's period.
 void BM_KeyToFirstSample(benchmark::State& state) {
-  UseDriver("disk");
+  UseDriver(DeviceDriver());
   Window w;
   QWidget* memo = Form1->Memo1->Window();
   QTest::keyClick(memo, Qt::Key_A);
@@ -164,7 +171,7 @@ BENCHMARK(BM_KeyToFirstSample)->UseManualTime()->Iterations(300)->Unit(benchmark
 // key: the handler's cost inside the real event, and when its sound reached the device. A
 // sound is lost when the next one was asked for before its first sample was played.
 void BM_Typing30KeysPerSecondFor10s(benchmark::State& state) {
-  UseDriver("disk");
+  UseDriver(DeviceDriver());
   Window w;
   QWidget* memo = Form1->Memo1->Window();
   std::vector<double> handlerUs, latencyMs;
@@ -204,6 +211,7 @@ void BM_Typing30KeysPerSecondFor10s(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
   }
   state.counters["keys"] = static_cast<double>(handlerUs.size());
+  state.counters["open_attempts"] = static_cast<double>(Player().Trace().OpenAttempts);
   state.counters["lost"] = lost;
   state.counters["silent"] = silent;
   Report(state, handlerUs, "handler_us");
