@@ -8,6 +8,8 @@
 
 // The program's resources (icon, sounds, pictures) are linked in from the Qt resource file.
 extern int qInitResources_typewriter();
+// The typing sounds.
+extern int qInitResources_sounds();
 // The color memo's hot-spot cursor.
 extern int qInitResources_colmemo();
 
@@ -18,6 +20,7 @@ int TypeWriterMain(int argc, char** argv) {
     return 1;
   }
   qInitResources_typewriter();
+  qInitResources_sounds();
   qInitResources_colmemo();
   Application->Initialize(argc, argv);
   RegisterHotSpotCursor();

@@ -6,6 +6,7 @@
 #include "EventGuard.h"
 #include "FileIO.h"
 #include "Folders.h"
+#include "MMSystem.h"
 #include "Rounding.h"
 #include "SettingsPlace.h"
 #include "ShellApi.h"
@@ -80,6 +81,24 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   }
   delete MemoIni;
   MemoIni = nullptr;
+}
+
+// ---- typing sounds ------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  const char* sound;
+  switch (Key) {
+    case VK_RETURN: sound = "RETURN"; break;
+    case VK_SPACE: sound = "SPACE"; break;
+    case VK_KANJI: sound = "CHIME"; break;
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_DBE_HIRAGANA: return;
+    default: sound = "TAP"; break;
+  }
+  PlaySound(sound, nullptr, SND_RESOURCE | SND_ASYNC);
 }
 
 // ---- the document's file ---------------------------------------------------------------------

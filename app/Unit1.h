@@ -37,6 +37,8 @@ class TForm1 : public TForm {
   void FormCreate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // Every key press in the window sounds like a typewriter; the key goes on unchanged.
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   // File commands.
   void N6Click(TObject* Sender);
   void N1Click(TObject* Sender);

@@ -45,6 +45,7 @@ void LayoutForm1(TForm1& F) {
   F.OnCreate = [&F](TObject* S) { F.FormCreate(S); };
   F.OnClose = [&F](TObject* S, TCloseAction& A) { F.FormClose(S, A); };
   F.OnCloseQuery = [&F](TObject* S, bool& C) { F.FormCloseQuery(S, C); };
+  F.OnKeyDown = [&F](TObject* S, Word& K, TShiftState Sh) { F.FormKeyDown(S, K, Sh); };
 
   Make(F, F.StatusBar1, "StatusBar1");
   F.StatusBar1->SetParent(&F);

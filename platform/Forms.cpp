@@ -128,7 +128,8 @@ class TFormKeyFilter : public QObject {
     FLastEvent = Event;
     FLastReceiver = w;
     auto* ke = static_cast<QKeyEvent*>(Event);
-    Word key = VirtualKeyFromQt(ke->key());
+    // The code the focused control gets too (a shifted digit still names its digit key).
+    Word key = VirtualKeyOf(ke);
     if (key == 0) return false;
     TShiftState shift = ShiftStateFromQt(ke->modifiers());
     return FForm->HandleKey(key, shift);

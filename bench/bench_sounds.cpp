@@ -1,0 +1,240 @@
+// Typing sounds: what the main window's key handler costs with a sound device open and with
+// none, how soon a key's sound reaches the device (timestamps taken in the audio callback),
+// and fast typing: 30 keys a second for 10 seconds through the real window.
+//
+// The device is SDL's disk driver writing to /dev/null: a real SDL audio thread that calls
+// the callback at the pace of a sound card, on any machine. BENCH_SOUND_DRIVER names another
+// SDL driver to measure instead (pulseaudio, pipewire, alsa).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "Forms.h"
+#include "SoundPlayer.h"
+#include "Unit1.h"
+
+extern int qInitResources_sounds();
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+TSoundPlayer& Player() { return TSoundPlayer::Instance(); }
+
+// The driver that gives a device.
+const char* DeviceDriver() {
+  const char* chosen = std::getenv("BENCH_SOUND_DRIVER");
+  return chosen && *chosen ? chosen : "disk";
+}
+
+void UseDriver(const char* Driver) {
+  Player().Shutdown();
+  setenv("SDL_AUDIODRIVER", Driver, 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+}
+
+// Processes events until the moment has come.
+void RunUntil(Clock::time_point When) {
+  while (Clock::now() < When) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+}
+
+void WaitStarted() {
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (Player().Trace().Started != Player().Trace().Requested && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+struct Window {
+  Window() {
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+  ~Window() { delete Form1; }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+void Report(benchmark::State& state, const std::vector<double>& v, const char* unit) {
+  state.counters[std::string("median_") + unit] = Percentile(v, 0.5);
+  state.counters[std::string("p99_") + unit] = Percentile(v, 0.99);
+  state.counters[std::string("max_") + unit] = Percentile(v, 1.0);
+}
+
+// The handler for a mix of keys: letters (TAP), space, Enter, the Kanji key, Ctrl (silent).
+const Word kKeys[] = {'T', 'H', 'E', VK_SPACE, 'Q', 'U', VK_RETURN, 'I', VK_KANJI, VK_CONTROL, 'K', VK_SPACE};
+
+void KeyHandler(benchmark::State& state) {
+  Window w;
+  // The first sound opens the device (or fails to) and converts the sounds: not measured.
+  for (Word k : kKeys) {
+    Word key = k;
+    Form1->FormKeyDown(Form1, key, 0);
+  }
+  std::vector<double> us;
+  std::size_t i = 0;
+  const std::uint64_t before = Player().Trace().Requested;
+  for (auto _ : state) {
+    Word key = kKeys[i++ % std::size(kKeys)];
+    const auto t0 = Clock::now();
+    Form1->FormKeyDown(Form1, key, 0);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    us.push_back(s * 1e6);
+  }
+  state.counters["sounds_started"] = static_cast<double>(Player().Trace().Requested - before);
+  Report(state, us, "us");
+}
+
+void BM_FormKeyDown_DeviceOpen(benchmark::State& state) {
+  UseDriver(DeviceDriver());
+  KeyHandler(state);
+}
+BENCHMARK(BM_FormKeyDown_DeviceOpen)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_FormKeyDown_NoDevice(benchmark::State& state) {
+  UseDriver("nosuchdriver");
+  KeyHandler(state);
+  state.counters["open_attempts"] = static_cast<double>(Player().Trace().OpenAttempts);
+}
+BENCHMARK(BM_FormKeyDown_NoDevice)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The first key after start (or a retry after the interval): the attempt to open the
+// machine's own sound device, whichever SDL finds, including its failure on a machine
+// without sound. Paid at most once per retry interval.
+void BM_FirstKey_OpenAttempt_SystemDevice(benchmark::State& state) {
+  unsetenv("SDL_AUDIODRIVER");
+  Window w;
+  std::vector<double> ms;
+  bool opened = false;
+  for (auto _ : state) {
+    Player().Shutdown();
+    Word key = 'A';
+    const std::uint64_t before = Player().Trace().Requested;
+    const auto t0 = Clock::now();
+    Form1->FormKeyDown(Form1, key, 0);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1e3);
+    opened = Player().Trace().Requested > before;
+  }
+  state.counters["device_opened"] = opened;
+  Report(state, ms, "ms");
+  Player().Shutdown();
+}
+BENCHMARK(BM_FirstKey_OpenAttempt_SystemDevice)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A real key press into the memo, to the first sample of its sound in the device callback.
+// The keys come at uneven moments so that they fall on every phase of the device's period.
+void BM_KeyToFirstSample(benchmark::State& state) {
+  UseDriver(DeviceDriver());
+  Window w;
+  QWidget* memo = Form1->Memo1->Window();
+  QTest::keyClick(memo, Qt::Key_A);
+  WaitStarted();
+  std::vector<double> ms;
+  int k = 0;
+  for (auto _ : state) {
+    RunUntil(Clock::now() + std::chrono::microseconds(15000 + (k++ * 2371) % 9000));
+    const std::int64_t t0 = NowNs();
+    QTest::keyClick(memo, Qt::Key_A);
+    WaitStarted();
+    const double s = static_cast<double>(Player().Trace().StartedAtNs - t0) / 1e9;
+    state.SetIterationTime(s);
+    ms.push_back(s * 1e3);
+  }
+  Report(state, ms, "ms");
+}
+BENCHMARK(BM_KeyToFirstSample)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Fast typing with auto-repeat: 30 key-downs a second for 10 s through the window. For each
+// key: the handler's cost inside the real event, and when its sound reached the device. A
+// sound is lost when the next one was asked for before its first sample was played.
+void BM_Typing30KeysPerSecondFor10s(benchmark::State& state) {
+  UseDriver(DeviceDriver());
+  Window w;
+  QWidget* memo = Form1->Memo1->Window();
+  std::vector<double> handlerUs, latencyMs;
+  std::int64_t handlerStart = 0;
+  Form1->OnKeyDown = [&](TObject* S, Word& K, TShiftState Sh) {
+    const std::int64_t t0 = NowNs();
+    Form1->FormKeyDown(S, K, Sh);
+    handlerUs.push_back(static_cast<double>(NowNs() - t0) / 1e3);
+    handlerStart = t0;
+  };
+  const char text[] = "the quick brown fox jumps over the lazy dog\rpack my box with five dozen liquor jugs\r";
+  int lost = 0, silent = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    std::uint64_t asked = Player().Trace().Requested;
+    for (int i = 0; i < 300; ++i) {
+      RunUntil(begin + std::chrono::microseconds(i * 33333));
+      // The sound of the key before must have started by now.
+      const TSoundPlayer::TTrace t = Player().Trace();
+      if (i > 0) {
+        if (t.Started == t.Requested && t.Requested > asked)
+          latencyMs.push_back(static_cast<double>(t.StartedAtNs - handlerStart) / 1e6);
+        else if (t.Requested > asked)
+          ++lost;
+        else
+          ++silent;
+      }
+      asked = t.Requested;
+      // Every fifth stretch a held key: its auto-repeats.
+      const bool repeat = (i / 10) % 5 == 4 && i % 10 != 0;
+      const char c = repeat ? 'x' : text[i % (sizeof text - 1)];
+      const Qt::Key key = c == ' ' ? Qt::Key_Space : c == '\r' ? Qt::Key_Return : Qt::Key(Qt::Key_A + (c - 'a'));
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)), repeat);
+      QApplication::sendEvent(memo, &press);
+    }
+    RunUntil(Clock::now() + std::chrono::milliseconds(40));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  state.counters["keys"] = static_cast<double>(handlerUs.size());
+  state.counters["open_attempts"] = static_cast<double>(Player().Trace().OpenAttempts);
+  state.counters["lost"] = lost;
+  state.counters["silent"] = silent;
+  Report(state, handlerUs, "handler_us");
+  Report(state, latencyMs, "first_sample_ms");
+}
+BENCHMARK(BM_Typing30KeysPerSecondFor10s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  static int qtArgc = 1;
+  static char arg0[] = "typewriter";
+  static char* qtArgv[] = {arg0, nullptr};
+  Application->Initialize(qtArgc, qtArgv);
+  qInitResources_sounds();
+  // memo.ini is read from beside the executable the window thinks it is.
+  QTemporaryDir dir;
+  Application->SetExeName(dir.filePath("typewriter").toStdString());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Player().Shutdown();
+  return 0;
+}

@@ -1,0 +1,403 @@
+// Typing sounds through the real main window and real key events. What is played is read
+// back from SDL's disk audio driver, which writes every buffer that the device callback
+// fills to a file, paced like a sound card; the device is opened in the sounds' own format,
+// so the file holds the samples exactly as they were played.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "CodePage.h"
+#include "MMSystem.h"
+#include "ModalAnswer.h"
+#include "SoundPlayer.h"
+#include "TestApplication.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+extern int qInitResources_sounds();
+
+namespace {
+
+const char* const kNames[] = {"RETURN", "SPACE", "CHIME", "TAP"};
+
+std::string ReadAll(const QString& Path) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll().toStdString();
+}
+
+std::string Image(const char* Name) { return ReadAll(QStringLiteral(":/WAVE/") + Name); }
+std::string Samples(const char* Name) { return Image(Name).substr(44); }
+
+// One sound the device started: its name and how many of its samples were played before
+// the next one began or it ended.
+struct Played {
+  std::string Name;
+  std::size_t Length;
+};
+
+// Splits the device's output into the sounds it started. A sound starts where its first
+// samples appear (they are distinct for the four sounds) and lasts as long as the output
+// follows it.
+std::vector<Played> Split(const std::string& Out) {
+  constexpr std::size_t kPrefix = 24;
+  std::vector<std::pair<std::string, std::string>> sounds;
+  for (const char* n : kNames) sounds.emplace_back(n, Samples(n));
+  std::vector<Played> played;
+  std::size_t i = 0;
+  while (i < Out.size()) {
+    const std::pair<std::string, std::string>* found = nullptr;
+    for (const auto& s : sounds)
+      if (Out.compare(i, kPrefix, s.second, 0, kPrefix) == 0) found = &s;
+    if (!found) {
+      ++i;
+      continue;
+    }
+    std::size_t n = kPrefix;
+    while (i + n < Out.size() && n < found->second.size() && Out[i + n] == found->second[n]) {
+      bool next = false;
+      for (const auto& s : sounds) next = next || Out.compare(i + n, kPrefix, s.second, 0, kPrefix) == 0;
+      if (next) break;
+      ++n;
+    }
+    played.push_back({found->first, n});
+    i += n;
+  }
+  return played;
+}
+
+std::vector<std::string> NamesOf(const std::vector<Played>& P) {
+  std::vector<std::string> v;
+  for (const Played& p : P) v.push_back(p.Name);
+  return v;
+}
+
+TSoundPlayer& Player() { return TSoundPlayer::Instance(); }
+
+void LoadSoundResources() {
+  static const int loaded = qInitResources_sounds();
+  (void)loaded;
+}
+
+// Waits (without a deadline of its own that a test would depend on) until the audio thread
+// has caught up: the last sound asked for has started, or has played to its end.
+void WaitUntil(const std::function<bool()>& Done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Done() && std::chrono::steady_clock::now() < giveUp) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+void WaitStarted() { WaitUntil([] { return Player().Trace().Started == Player().Trace().Requested; }); }
+void WaitFinished() { WaitUntil([] { return Player().Trace().Finished == Player().Trace().Requested; }); }
+
+class TypingSounds : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString out;
+
+  void SetUp() override {
+    LoadSoundResources();
+    SetSystemCodePage(CP_UTF8);
+    InitializeTestApplication();
+    Application->SetExeName(dir.filePath("typewriter").toStdString());
+    Application->SetParams({});
+    ModalAnswer::Reset();
+    out = dir.filePath("played.raw");
+    UseDriver("disk");
+  }
+
+  void TearDown() override {
+    delete Form2;
+    delete Form1;
+    Player().Shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_EQ(ModalAnswer::Pending(), 0);
+  }
+
+  // The driver SDL uses the next time the device is opened.
+  void UseDriver(const char* Driver) {
+    Player().Shutdown();
+    setenv("SDL_AUDIODRIVER", Driver, 1);
+    setenv("SDL_DISKAUDIOFILE", out.toLocal8Bit().constData(), 1);
+  }
+
+  void Start(std::vector<String> Args = {}) {
+    Application->SetParams(Args);
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+
+  // Closes the device, which ends the file, and reads what was played.
+  std::vector<Played> PlayedSoFar() {
+    Player().Shutdown();
+    return Split(ReadAll(out));
+  }
+
+  // A key pressed (and, unless it is held, released) as the window system delivers it;
+  // then waits until its sound, if any, has reached the device.
+  void Press(QWidget* Target, Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier, bool AutoRepeat = false,
+             bool Hold = false) {
+    QString text;
+    if (Key >= Qt::Key_A && Key <= Qt::Key_Z && !(Mods & (Qt::ControlModifier | Qt::AltModifier)))
+      text = QChar(static_cast<char16_t>((Mods & Qt::ShiftModifier ? 'A' : 'a') + (Key - Qt::Key_A)));
+    else if (Key == Qt::Key_Space)
+      text = " ";
+    else if (Key == Qt::Key_Exclam)
+      text = "!";
+    QKeyEvent press(QEvent::KeyPress, Key, Mods, text, AutoRepeat);
+    QApplication::sendEvent(Target, &press);
+    if (!Hold) {
+      QKeyEvent release(QEvent::KeyRelease, Key, Mods, text, false);
+      QApplication::sendEvent(Target, &release);
+    }
+    WaitStarted();
+  }
+  void Press(Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier, bool AutoRepeat = false, bool Hold = false) {
+    Press(Form1->Memo1->Window(), Key, Mods, AutoRepeat, Hold);
+  }
+};
+
+TEST_F(TypingSounds, LetterSpaceLetterEnterPlayTapSpaceTapReturnAndTheKeysStillType) {
+  Start();
+  Press(Qt::Key_A);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_B);
+  Press(Qt::Key_Return);
+  WaitFinished();
+  EXPECT_EQ(Form1->Memo1->Text(), "a b\r\n");
+  const std::vector<Played> played = PlayedSoFar();
+  const std::string all = ReadAll(out);
+  EXPECT_EQ(NamesOf(played), (std::vector<std::string>{"TAP", "SPACE", "TAP", "RETURN"}));
+  // The last one plays to its end, and the device falls silent after it.
+  ASSERT_EQ(played.size(), 4u);
+  EXPECT_EQ(played.back().Length, Samples("RETURN").size());
+  const std::string after = all.substr(all.rfind(Samples("RETURN")) + Samples("RETURN").size());
+  EXPECT_EQ(after, std::string(after.size(), '\x80'));
+}
+
+TEST_F(TypingSounds, EachKeyPlaysItsSoundOrNone) {
+  Start();
+  struct Row {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    const char* Sound;  // nullptr: silent
+  };
+  const Row rows[] = {
+      {Qt::Key_Shift, Qt::ShiftModifier, "TAP"},
+      {Qt::Key_Control, Qt::ControlModifier, nullptr},
+      {Qt::Key_Alt, Qt::AltModifier, nullptr},
+      {Qt::Key_AltGr, Qt::NoModifier, nullptr},
+      {Qt::Key_Super_L, Qt::NoModifier, nullptr},
+      {Qt::Key_Super_R, Qt::NoModifier, nullptr},
+      {Qt::Key_Meta, Qt::NoModifier, nullptr},
+      {Qt::Key_Hiragana_Katakana, Qt::NoModifier, nullptr},
+      {Qt::Key_Hiragana, Qt::NoModifier, nullptr},
+      {Qt::Key_Zenkaku_Hankaku, Qt::NoModifier, "CHIME"},
+      {Qt::Key_Kanji, Qt::NoModifier, "CHIME"},
+      {Qt::Key_Escape, Qt::NoModifier, "TAP"},
+      {Qt::Key_F5, Qt::NoModifier, "TAP"},
+      {Qt::Key_Left, Qt::NoModifier, "TAP"},
+      {Qt::Key_X, Qt::NoModifier, "TAP"},
+      {Qt::Key_Exclam, Qt::ShiftModifier, "TAP"},
+      {Qt::Key_Tab, Qt::NoModifier, "TAP"},
+      {Qt::Key_Y, Qt::AltModifier, "TAP"},
+      {Qt::Key_B, Qt::ControlModifier, "TAP"},
+      {Qt::Key_Backspace, Qt::NoModifier, "TAP"},
+      {Qt::Key_Enter, Qt::KeypadModifier, "RETURN"},
+      {Qt::Key_Space, Qt::NoModifier, "SPACE"},
+  };
+  std::vector<std::string> expected;
+  for (const Row& r : rows) {
+    const auto before = Player().Trace().Requested;
+    Press(r.Key, r.Mods);
+    EXPECT_EQ(Player().Trace().Requested - before, r.Sound ? 1u : 0u) << QTest::toString(r.Key);
+    if (r.Sound) expected.push_back(r.Sound);
+  }
+  WaitFinished();
+  EXPECT_EQ(NamesOf(PlayedSoFar()), expected);
+  // The handler changed and swallowed no key: x, !, Tab, Backspace (the tab), Enter, space.
+  EXPECT_EQ(Form1->Memo1->Text(), "x!\r\n ");
+}
+
+TEST_F(TypingSounds, MenuShortcutsAndTheCtrlBeforeThemAreSilent) {
+  const QString path = dir.filePath("doc.txt");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("doc");
+  f.close();
+  Start({path.toStdString()});
+  Press(Qt::Key_Z);
+  Press(Qt::Key_Control, Qt::ControlModifier);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadAll(path), "zdoc");
+  Press(Qt::Key_Control, Qt::ControlModifier);
+  Press(Qt::Key_A, Qt::ControlModifier);
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Press(Qt::Key_Control, Qt::ControlModifier);
+  Press(Qt::Key_B, Qt::ControlModifier);
+  WaitFinished();
+  EXPECT_EQ(NamesOf(PlayedSoFar()), (std::vector<std::string>{"TAP", "TAP"}));
+  EXPECT_EQ(Form1->Memo1->SelLength(), 4);
+}
+
+TEST_F(TypingSounds, EveryAutoRepeatPlaysAgainAndCutsTheSoundBefore) {
+  Start();
+  Press(Qt::Key_Return);
+  // Held down: one key-down, then the window system's repeats, then one key-up.
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_K, Qt::NoModifier, /*AutoRepeat=*/i > 0, /*Hold=*/i < 3);
+  WaitFinished();
+  EXPECT_EQ(Form1->Memo1->Text(), "\r\nkkkk");
+  const std::vector<Played> played = PlayedSoFar();
+  ASSERT_EQ(NamesOf(played), (std::vector<std::string>{"RETURN", "TAP", "TAP", "TAP", "TAP"}));
+  // Each new sound stopped the one before it and started from its own beginning.
+  EXPECT_LT(played[0].Length, Samples("RETURN").size());
+  EXPECT_EQ(played[4].Length, Samples("TAP").size());
+}
+
+TEST_F(TypingSounds, KeysInTheKeywordWindowAndInDialogsAreSilent) {
+  Start();
+  const auto attempts = Player().Trace().OpenAttempts;
+  Application->CreateForm(Form2);
+  Form2->Show();
+  QApplication::processEvents();
+  Press(Form2->Memo1->Window(), Qt::Key_W);
+  Press(Form2->Memo1->Window(), Qt::Key_Return);
+  Press(Form2->Memo1->Window(), Qt::Key_Space);
+  EXPECT_EQ(Form2->Memo1->Text(), "w\r\n ");
+  // The save dialog of an untitled document: typing a name in it is silent.
+  ModalAnswer::Push([this](QWidget* Dialog) {
+    QWidget* field = Dialog->focusWidget() ? Dialog->focusWidget() : Dialog;
+    Press(field, Qt::Key_N);
+    Press(field, Qt::Key_Space);
+    Press(field, Qt::Key_Backspace);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &esc);
+    if (Dialog->isVisible()) static_cast<QDialog*>(Dialog)->reject();
+  });
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_EQ(Player().Trace().Requested, Player().Trace().Started);
+  EXPECT_TRUE(PlayedSoFar().empty());
+  EXPECT_EQ(Player().Trace().OpenAttempts, attempts) << "nothing asked for a sound";
+}
+
+TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
+  UseDriver("nosuchdriver");
+  Start();
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto attempts = Player().Trace().OpenAttempts;
+  const auto requested = Player().Trace().Requested;
+  QTest::keyClicks(Form1->Memo1->Window(), "typing on");
+  QTest::keyClick(Form1->Memo1->Window(), Qt::Key_Return);
+  const auto elapsed = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(Form1->Memo1->Text(), "typing on\r\n");
+  EXPECT_EQ(Player().Trace().Requested, requested);
+  // One attempt to open, then none until the retry interval has passed.
+  const auto allowed = 1 + elapsed / TSoundPlayer::RetryInterval;
+  EXPECT_GE(Player().Trace().OpenAttempts - attempts, 1u);
+  EXPECT_LE(Player().Trace().OpenAttempts - attempts, static_cast<std::uint64_t>(allowed));
+  EXPECT_FALSE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+
+  // A sound server that comes up later is found at the next attempt.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  QTest::qWait(static_cast<int>(std::chrono::milliseconds(TSoundPlayer::RetryInterval).count()) + 100);
+  Press(Qt::Key_Z);
+  WaitFinished();
+  EXPECT_EQ(NamesOf(PlayedSoFar()), (std::vector<std::string>{"TAP"}));
+}
+
+TEST_F(TypingSounds, WithTheDeviceOpenTheProgramStillEndsOnSigintAndSigterm) {
+  EXPECT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+  WaitStarted();
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+  }
+}
+
+TEST_F(TypingSounds, PlaySoundTakesResourceNamesInAnyCaseAndStopsOnNull) {
+  EXPECT_TRUE(PlaySound("chime", nullptr, SND_RESOURCE | SND_ASYNC));
+  WaitStarted();
+  EXPECT_TRUE(PlaySound(nullptr, nullptr, SND_RESOURCE | SND_ASYNC));
+  EXPECT_FALSE(PlaySound("NOSUCHSOUND", nullptr, SND_RESOURCE | SND_ASYNC));
+  EXPECT_FALSE(PlaySound("TAP", nullptr, SND_ASYNC));
+  const std::vector<Played> played = PlayedSoFar();
+  ASSERT_EQ(NamesOf(played), std::vector<std::string>{"CHIME"});
+  EXPECT_LT(played[0].Length, Samples("CHIME").size());
+}
+
+// The four images: RIFF WAVE with a 16-byte fmt chunk (PCM, mono, 11127 Hz, 8-bit) and a
+// data chunk, nothing else; TAP ends without the pad byte of its odd data chunk.
+TEST(SoundImages, HaveExactlyTheirHeadersAndSizesAndDecodeThroughSdl) {
+  LoadSoundResources();
+  struct Row {
+    const char* Name;
+    std::uint32_t Data, Image;
+  };
+  const Row rows[] = {{"RETURN", 6228, 6272}, {"SPACE", 2026, 2070}, {"CHIME", 6318, 6362}, {"TAP", 1609, 1653}};
+  auto u32 = [](const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  auto u16 = [](const std::string& s, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const std::string img = Image(r.Name);
+    ASSERT_EQ(img.size(), r.Image);
+    EXPECT_EQ(img.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(img, 4), r.Image - 8);
+    EXPECT_EQ(img.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(img, 16), 16u);
+    EXPECT_EQ(u16(img, 20), 1);      // PCM
+    EXPECT_EQ(u16(img, 22), 1);      // mono
+    EXPECT_EQ(u32(img, 24), 11127u);  // samples per second
+    EXPECT_EQ(u32(img, 28), 11127u);  // bytes per second
+    EXPECT_EQ(u16(img, 32), 1);      // block alignment
+    EXPECT_EQ(u16(img, 34), 8);      // bits per sample
+    EXPECT_EQ(img.substr(36, 4), "data");
+    EXPECT_EQ(u32(img, 40), r.Data);
+    // A sound, not silence, that fades out to the silence value.
+    const std::string samples = img.substr(44);
+    EXPECT_NE(samples.substr(0, 24), std::string(24, '\x80'));
+    EXPECT_EQ(samples.substr(samples.size() - 16), std::string(16, '\x80'));
+
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(img.data(), static_cast<int>(img.size())), 1, &spec, &buf, &len),
+              nullptr)
+        << SDL_GetError();
+    EXPECT_EQ(spec.freq, 11127);
+    EXPECT_EQ(spec.format, AUDIO_U8);
+    EXPECT_EQ(spec.channels, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), len), samples);
+    SDL_FreeWAV(buf);
+  }
+  // Distinct sounds (the first samples tell them apart).
+  for (const char* a : kNames)
+    for (const char* b : kNames) {
+      if (std::strcmp(a, b) != 0) {
+        EXPECT_NE(Samples(a).substr(0, 24), Samples(b).substr(0, 24));
+      }
+    }
+}
+
+}  // namespace
