@@ -184,65 +184,45 @@ void Compositions(benchmark::State& state, Make make, Prepare prepare) {
   });
 }
 
+// The caret at the start of a line in the middle of the 10 MB document, in view, with the focus.
+QWidget* PrepareMidDocument(TMemo& memo) {
+  memo.SetText(Document());
+  memo.SetSelStart(memo.LineIndex(memo.LineFromChar(memo.GetTextLen() / 2)));
+  memo.ScrollCaret();
+  memo.Window()->setFocus();
+  Flush();
+  return memo.Window();
+}
+
+QWidget* PrepareMidDocument(QPlainTextEdit& edit) {
+  edit.setPlainText(CodePageToQString(Document()));
+  QTextCursor c = edit.textCursor();
+  c.setPosition(static_cast<int>(edit.document()->characterCount() / 2));
+  c.movePosition(QTextCursor::StartOfBlock);
+  edit.setTextCursor(c);
+  edit.ensureCursorVisible();
+  edit.setFocus();
+  Flush();
+  return &edit;
+}
+
 void BM_Keystroke_Memo(benchmark::State& state) {
-  Keystrokes(
-      state, [] { return NewMemo(); },
-      [](TMemo& memo) {
-        memo.SetText(Document());
-        memo.SetSelStart(memo.LineIndex(memo.LineFromChar(memo.GetTextLen() / 2)));
-        memo.ScrollCaret();
-        memo.Window()->setFocus();
-        Flush();
-        return memo.Window();
-      });
+  Keystrokes(state, [] { return NewMemo(); }, [](TMemo& memo) { return PrepareMidDocument(memo); });
 }
 BENCHMARK(BM_Keystroke_Memo)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_Keystroke_QPlainTextEdit(benchmark::State& state) {
-  Keystrokes(
-      state, [] { return NewPlain(); },
-      [](QPlainTextEdit& edit) {
-        edit.setPlainText(CodePageToQString(Document()));
-        QTextCursor c = edit.textCursor();
-        c.setPosition(static_cast<int>(edit.document()->characterCount() / 2));
-        c.movePosition(QTextCursor::StartOfBlock);
-        edit.setTextCursor(c);
-        edit.ensureCursorVisible();
-        edit.setFocus();
-        Flush();
-        return static_cast<QWidget*>(&edit);
-      });
+  Keystrokes(state, [] { return NewPlain(); }, [](QPlainTextEdit& edit) { return PrepareMidDocument(edit); });
 }
 BENCHMARK(BM_Keystroke_QPlainTextEdit)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_Composition_Memo(benchmark::State& state) {
-  Compositions(
-      state, [] { return NewMemo(); },
-      [](TMemo& memo) {
-        memo.SetText(Document());
-        memo.SetSelStart(memo.LineIndex(memo.LineFromChar(memo.GetTextLen() / 2)));
-        memo.ScrollCaret();
-        memo.Window()->setFocus();
-        Flush();
-        return memo.Window();
-      });
+  Compositions(state, [] { return NewMemo(); }, [](TMemo& memo) { return PrepareMidDocument(memo); });
 }
 BENCHMARK(BM_Composition_Memo)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_Composition_QPlainTextEdit(benchmark::State& state) {
-  Compositions(
-      state, [] { return NewPlain(); },
-      [](QPlainTextEdit& edit) {
-        edit.setPlainText(CodePageToQString(Document()));
-        QTextCursor c = edit.textCursor();
-        c.setPosition(static_cast<int>(edit.document()->characterCount() / 2));
-        c.movePosition(QTextCursor::StartOfBlock);
-        edit.setTextCursor(c);
-        edit.ensureCursorVisible();
-        edit.setFocus();
-        Flush();
-        return static_cast<QWidget*>(&edit);
-      });
+  Compositions(state, [] { return NewPlain(); }, [](QPlainTextEdit& edit) { return PrepareMidDocument(edit); });
 }
 BENCHMARK(BM_Composition_QPlainTextEdit)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
