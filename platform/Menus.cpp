@@ -82,11 +82,16 @@ class TMenuFaceStyle : public QProxyStyle {
                    const QWidget* Widget) const override {
     const QStyleOptionMenuItem* item = Face(Element == CE_MenuBarItem || Element == CE_MenuItem, Option);
     if (!item) {
+      if (const auto* entry = Element == CE_MenuBarItem ? qstyleoption_cast<const QStyleOptionMenuItem*>(Option) : nullptr) {
+        const QStyleOptionMenuItem lit = Lit(*entry, Widget);
+        QProxyStyle::drawControl(Element, &lit, Painter, Widget);
+        return;
+      }
       QProxyStyle::drawControl(Element, Option, Painter, Widget);
       return;
     }
     // The style draws the entry without its text: background, highlight, check mark, arrow.
-    const QStyleOptionMenuItem plain = Plain(*item);
+    const QStyleOptionMenuItem plain = Lit(Plain(*item), Widget);
     QProxyStyle::drawControl(Element, &plain, Painter, Widget);
     QImage face = item->icon.pixmap(FaceSize(*item)).toImage().convertToFormat(QImage::Format_ARGB32);
     const bool highlighted = (item->state & State_Selected) && (item->state & State_Enabled);
@@ -139,6 +144,14 @@ class TMenuFaceStyle : public QProxyStyle {
     const QList<QSize> sizes = Item.icon.availableSizes();
     return sizes.isEmpty() ? QSize() : sizes.first();
   }
+  // A bar entry under the mouse or chosen from the keyboard is highlighted, as when open;
+  // some styles would show nothing until it opens.
+  static QStyleOptionMenuItem Lit(const QStyleOptionMenuItem& Item, const QWidget* Widget) {
+    QStyleOptionMenuItem lit(Item);
+    if ((lit.state & State_Selected) && (lit.state & State_Enabled) && qobject_cast<const QMenuBar*>(Widget))
+      lit.state |= State_Sunken;
+    return lit;
+  }
   static QStyleOptionMenuItem Plain(const QStyleOptionMenuItem& Item) {
     QStyleOptionMenuItem plain(Item);
     plain.icon = QIcon();
@@ -169,10 +182,13 @@ class TMenuBarWidget : public QMenuBar {
   void EnterKeyboardMode() {
     if (!isVisible() || actions().isEmpty()) return;
     // What the bar does itself for a lone Alt press and release.
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-    QMenuBar::eventFilter(window(), &press);
+    QWidget* target = window();
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &over);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QMenuBar::eventFilter(window(), &release);
+    QCoreApplication::sendEvent(target, &release);
   }
 
  protected:
