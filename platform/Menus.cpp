@@ -181,6 +181,8 @@ class TMenuBarWidget : public QMenuBar {
 
   void EnterKeyboardMode() {
     if (!isVisible() || actions().isEmpty()) return;
+    // Keyboard access starts at the first entry, wherever the mouse last was.
+    setActiveAction(nullptr);
     // What the bar does itself for a lone Alt press and release.
     QWidget* target = window();
     QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
