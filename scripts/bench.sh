@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds with the benchmarks and runs them (the edit control against QPlainTextEdit, the
-# color memo's painting).
+# color memo's painting, the bitmap menus).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
-cmake --build "$here/build" -j2 --target bench_memo bench_colmemo
+cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_bmpmenu
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
 "$here/build/bench/bench_memo" --memory=plain
 "$here/build/bench/bench_colmemo"
+"$here/build/bench/bench_bmpmenu"
