@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QShortcut>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
 #include <set>
@@ -173,10 +172,7 @@ class TMenuBarWidget : public QMenuBar {
  public:
   TMenuBarWidget() {
     setStyle(TMenuFaceStyle::Instance());
-    // F10 opens keyboard access to the bar, as Alt alone does.
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setContext(Qt::WindowShortcut);
-    QObject::connect(f10, &QShortcut::activated, this, [this] { EnterKeyboardMode(); });
+    qApp->installEventFilter(&FF10);
   }
 
   void EnterKeyboardMode() {
@@ -198,6 +194,26 @@ class TMenuBarWidget : public QMenuBar {
     QMenuBar::initStyleOption(Option, Action);
     ShowFace(Option, Action);
   }
+
+ private:
+  // F10 opens keyboard access to the bar when it is let go, as Alt alone does; its press
+  // travels on like any key (key preview sees it).
+  class TF10Filter : public QObject {
+   public:
+    explicit TF10Filter(TMenuBarWidget* Bar) : FBar(Bar) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      if (Event->type() != QEvent::KeyRelease || !Watched->isWidgetType()) return false;
+      auto* key = static_cast<QKeyEvent*>(Event);
+      if (key->key() != Qt::Key_F10 || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+      auto* w = static_cast<QWidget*>(Watched);
+      if (w->window() != FBar->window() || w == FBar || !FBar->isVisible()) return false;
+      FBar->EnterKeyboardMode();
+      return true;
+    }
+
+   private:
+    TMenuBarWidget* FBar;
+  } FF10{this};
 };
 
 class TPopupMenuWidget : public QMenu {

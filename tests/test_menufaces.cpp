@@ -185,9 +185,15 @@ TEST_F(BarForm, F10AndArrowsReachABitmapEntryFromTheKeyboard) {
   Show();
   form->TopWindow()->activateWindow();
   QApplication::processEvents();
+  std::vector<Word> previewed;
+  form->KeyPreview = true;
+  form->OnKeyDown = [&](TObject*, Word& key, TShiftState) { previewed.push_back(key); };
   QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : form->TopWindow();
   QTest::keyClick(focus, Qt::Key_F10);
   EXPECT_EQ(Bar()->activeAction(), file->Action());
+  // The key itself went on to the window's key preview, as any key does.
+  ASSERT_FALSE(previewed.empty());
+  EXPECT_EQ(previewed.front(), VK_F1 + 9);  // F10
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   EXPECT_EQ(Bar()->activeAction(), shade->Action());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
