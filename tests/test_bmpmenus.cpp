@@ -188,10 +188,15 @@ TEST_F(BmpMenusTest, NoneShowsCaptionsAndDesignedItemsAreReplaced) {
 TEST_F(BmpMenusTest, ATakenNameStopsTheRebuildWithTheNamingError) {
   menus->SetStrBmpOpt(sbBString);
   menus->SetMenuStyle(msColor3);
+  menus->SetIsMColor(true);
+  menus->Font()->SetColor(clNavy);
   menus->SetParentMenuItem(parent);
   auto* squatter = new TComponent(form);
   squatter->Name = "Colour1_12";
   EXPECT_THROW(menus->SetMenuStyle(msColor8), EComponentError);
+  // The font is left as it was and its changes rebuild again.
+  EXPECT_EQ(menus->Font()->Color(), clNavy);
+  EXPECT_FALSE(menus->FontLock);
   // Black, red, lime and yellow were made; blue's name was taken.
   EXPECT_EQ(Captions(), (std::vector<std::string>{"&0.黒", "&9.赤", "&A.黄緑", "&B.黄"}));
   delete squatter;

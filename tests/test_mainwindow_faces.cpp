@@ -85,6 +85,8 @@ TEST_F(MainWindowFaces, TheBarShowsFourFacesPixelForPixelWithTheMenuColourForThe
         ASSERT_EQ(shown, p == kKey ? menuColour : ToQColor(p).rgb()) << r.Title << " " << x << "," << y;
       }
   }
+  // The bar itself is painted in the menu colour.
+  EXPECT_EQ(bar.pixel(bar.width() - 3, bar.height() / 2), menuColour);
   // The fifth component holds its picture and serves nothing.
   EXPECT_EQ(f.BmpMenu5->MenuItem(), nullptr);
   EXPECT_EQ(f.BmpMenu5->ItemBitmap(), nullptr);
