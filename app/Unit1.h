@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
 #include "AnimWnd/AnimWnd.h"
+#include "BmpMenu/BmpMenu.h"
 #include "Buttons.h"
 #include "ColMemo/ColorMemo.h"
 #include "Dialogs.h"
@@ -31,6 +32,8 @@ class TForm1 : public TForm {
   TFontDialog* FontDialog1 = nullptr;
   TFindDialog* FindDialog1 = nullptr;
   TAnimateWindow* AnimateWindow1 = nullptr;
+  // Picture faces of the menu-bar entries; the fifth serves no item.
+  TBmpMenu *BmpMenu1 = nullptr, *BmpMenu2 = nullptr, *BmpMenu3 = nullptr, *BmpMenu4 = nullptr, *BmpMenu5 = nullptr;
   // The settings file, from FormCreate until the window closes.
   TIniFile* MemoIni = nullptr;
 
@@ -79,6 +82,8 @@ class TForm1 : public TForm {
 
 // Builds the window's components in stored order, as the form loader does.
 void LayoutForm1(TForm1& Form);
+// The stored picture streams of BmpMenu1 to BmpMenu5, in hex as the layout keeps them.
+extern const char* const Form1PictureData[5];
 
 extern TForm1* Form1;
 

@@ -1,5 +1,8 @@
 // The main window's layout: components in stored order with their stored properties.
+#include <iterator>
+
 #include "EventGuard.h"
+#include "Streams.h"
 #include "ColMemo/ColorRule.h"
 #include "Unit1.h"
 
@@ -142,8 +145,36 @@ void LayoutForm1(TForm1& F) {
   F.FindDialog1->SetOptions(frDown | frHideWholeWord | frMatchCase | frDisableMatchCase);
   F.FindDialog1->OnFind = [&F](TObject* S) { F.FindDialog1Find(S); };
 
+  struct Face {
+    TBmpMenu*& Field;
+    const char* Name;
+    const char* Title;
+  };
+  const Face faces[] = {{F.BmpMenu1, "BmpMenu1", "けんさく "},
+                        {F.BmpMenu2, "BmpMenu2", "編集  "},
+                        {F.BmpMenu3, "BmpMenu3", "ウインドウシェード"},
+                        {F.BmpMenu4, "BmpMenu4", "ﾌｧｲﾙ "},
+                        {F.BmpMenu5, "BmpMenu5", ""}};
+  for (std::size_t i = 0; i < std::size(faces); ++i) {
+    TBmpMenu* b = Make(F, faces[i].Field, faces[i].Name);
+    b->Font()->SetCharset(SHIFTJIS_CHARSET);
+    b->Font()->SetColor(clWindowText);
+    b->Font()->SetHeight(-12);
+    b->Font()->SetName("ＭＳ Ｐゴシック");
+    b->Font()->SetStyle(0);
+    b->SetStrBmpOpt(sbBmpStr);
+    b->SetTitle(faces[i].Title);
+    b->SetIsBCopy(true);
+    TMemoryStream data(HexToBin(Form1PictureData[i]));
+    b->Picture()->ReadData(data);
+  }
+
   // References between components, then the size the layout was designed at.
   F.SetMenu(F.MainMenu1);
+  F.BmpMenu1->SetMenuItem(F.N8);
+  F.BmpMenu2->SetMenuItem(F.Edit1);
+  F.BmpMenu3->SetMenuItem(F.N12);
+  F.BmpMenu4->SetMenuItem(F.File2);
   F.SetClientWidth(446);
   F.SetClientHeight(305);
   F.SetActiveControl(F.Memo1);

@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <vector>
 
 #include "CodePage.h"
 #include "Controls.h"
 #include "GlyphFace.h"
+#include "Graphics.h"
 #include "QtBridge.h"
 
 // ---- TDeviceContext -------------------------------------------------------------------
@@ -124,30 +126,71 @@ QPen ToQPen(const TPen& p) {
   return pen;
 }
 
-// Document bytes as characters with the left edge of each, starting at X.
+// Characters with the left edge of each, starting at X.
 struct TCells {
-  std::vector<char32_t> Chars;
   std::vector<int> Xs;
   int Width = 0;
 };
 
-TCells Layout(TGlyphFace& Face, const AnsiString& Text, int X) {
+TCells Layout(TGlyphFace& Face, const std::u32string& Chars, int X) {
   TCells cells;
-  cells.Chars.reserve(Text.size());
-  cells.Xs.reserve(Text.size());
-  std::size_t i = 0;
+  cells.Xs.reserve(Chars.size());
   int x = X;
-  while (i < Text.size()) {
-    int n;
-    char32_t c = DecodeChar(Text.data() + i, Text.size() - i, n);
-    cells.Chars.push_back(c);
+  for (char32_t c : Chars) {
     cells.Xs.push_back(x);
     x += Face.Advance(c);
-    i += static_cast<std::size_t>(n);
   }
   cells.Width = x - X;
   return cells;
 }
+
+// Document bytes in the system code page as characters.
+std::u32string DocumentChars(const AnsiString& Text) {
+  std::u32string chars;
+  chars.reserve(Text.size());
+  std::size_t i = 0;
+  while (i < Text.size()) {
+    int n;
+    chars.push_back(DecodeChar(Text.data() + i, Text.size() - i, n));
+    i += static_cast<std::size_t>(n);
+  }
+  return chars;
+}
+
+std::u32string InterfaceChars(const UIText& Text) {
+  const QList<uint> ucs4 = ToQString(Text.Text).toUcs4();
+  return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+// The dash patterns of a one-pixel pen, in pixels on and off.
+const std::vector<int>& DashPattern(TPenStyle Style) {
+  static const std::vector<int> solid;
+  static const std::vector<int> dash{18, 6};
+  static const std::vector<int> dot{3, 3};
+  static const std::vector<int> dashDot{9, 6, 3, 6};
+  static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (Style) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return solid;
+  }
+}
+
+bool DashOn(const std::vector<int>& Pattern, int Phase) {
+  if (Pattern.empty()) return true;
+  int total = 0;
+  for (int n : Pattern) total += n;
+  int p = Phase % total;
+  for (std::size_t i = 0; i < Pattern.size(); ++i) {
+    if (p < Pattern[i]) return i % 2 == 0;
+    p -= Pattern[i];
+  }
+  return true;
+}
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
 }  // namespace
 
@@ -164,18 +207,22 @@ HDC TCanvas::Handle() {
 
 void TCanvas::SetHandle(HDC Value) { FHandle = Value; }
 
-void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) {
+void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) { DrawText(X, Y, DocumentChars(Text)); }
+
+void TCanvas::TextOut(Integer X, Integer Y, const UIText& Text) { DrawText(X, Y, InterfaceChars(Text)); }
+
+void TCanvas::DrawText(Integer X, Integer Y, const std::u32string& Chars) {
   HDC dc = Handle();
   if (!dc) return;
   const QFont font = ToQFont(*FFont);
   auto face = TGlyphFace::For(font);
-  TCells cells = Layout(*face, Text, X);
+  TCells cells = Layout(*face, Chars, X);
   const QRect rect(X, Y, cells.Width, face->Height());
   QPainter* p = dc->BeginDraw();
   if (!p) return;
   if (FBrush->Style() != bsClear) p->fillRect(rect, ToQColor(FBrush->Color()));
   const QColor color = ToQColor(FFont->Color());
-  face->DrawGlyphs(*p, cells.Chars.data(), cells.Xs.data(), static_cast<int>(cells.Chars.size()), Y, color);
+  face->DrawGlyphs(*p, Chars.data(), cells.Xs.data(), static_cast<int>(Chars.size()), Y, color);
   if (FFont->Style() & fsUnderline) face->DrawUnderline(*p, X, cells.Width, Y, color);
   if (FFont->Style() & fsStrikeOut)
     p->fillRect(QRect(X, Y + face->Ascent() - face->Ascent() / 3, cells.Width, 1), color);
@@ -185,10 +232,17 @@ void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) {
 
 Integer TCanvas::TextWidth(const AnsiString& Text) {
   auto face = TGlyphFace::For(ToQFont(*FFont));
-  return Layout(*face, Text, 0).Width;
+  return Layout(*face, DocumentChars(Text), 0).Width;
+}
+
+Integer TCanvas::TextWidth(const UIText& Text) {
+  auto face = TGlyphFace::For(ToQFont(*FFont));
+  return Layout(*face, InterfaceChars(Text), 0).Width;
 }
 
 Integer TCanvas::TextHeight(const AnsiString&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
+
+Integer TCanvas::TextHeight(const UIText&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
 
 void TCanvas::FillRect(const TRect& R) {
   HDC dc = Handle();
@@ -221,14 +275,55 @@ void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
   if (!p) return;
   const QRect rect(X1, Y1, X2 - X1, Y2 - Y1);
   if (FBrush->Style() != bsClear) p->fillRect(rect, QBrush(ToQColor(FBrush->Color()), ToQBrushStyle(FBrush->Style())));
-  if (FPen->Style() != psClear) {
-    p->save();
-    p->setPen(ToQPen(*FPen));
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
-    p->restore();
+  if (FPen->Style() != psClear && X2 > X1 && Y2 > Y1) {
+    if (FPen->Width() > 1) {
+      p->save();
+      p->setPen(ToQPen(*FPen));
+      p->setBrush(Qt::NoBrush);
+      p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+      p->restore();
+    } else {
+      // One closed outline: the dash pattern runs on around the corners.
+      const TPoint corners[] = {Point(X1, Y1), Point(X2 - 1, Y1), Point(X2 - 1, Y2 - 1), Point(X1, Y2 - 1), Point(X1, Y1)};
+      int phase = 0;
+      for (int i = 0; i < 4; ++i) PlotLine(*p, corners[i], corners[i + 1], phase);
+      if (X2 - X1 == 1 && Y2 - Y1 == 1) PlotLine(*p, corners[0], Point(X1 + 1, Y1), phase);
+    }
   }
   dc->EndDraw(rect);
+}
+
+void TCanvas::PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase) {
+  // Bresenham's line without its end point, as the system draws one.
+  const std::vector<int>& pattern = DashPattern(FPen->Style());
+  const int dx = std::abs(To.X - From.X), dy = -std::abs(To.Y - From.Y);
+  const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+  int err = dx + dy;
+  int x = From.X, y = From.Y;
+  std::vector<QPoint> points;
+  points.reserve(static_cast<std::size_t>(std::max(dx, -dy)));
+  while (x != To.X || y != To.Y) {
+    if (DashOn(pattern, Phase)) points.emplace_back(x, y);
+    ++Phase;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  if (points.empty()) return;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(ToQColor(FPen->Color()));
+  pen.setWidth(0);
+  pen.setCapStyle(Qt::SquareCap);
+  Painter.setPen(pen);
+  Painter.drawPoints(points.data(), static_cast<int>(points.size()));
+  Painter.restore();
 }
 
 void TCanvas::LineTo(Integer X, Integer Y) {
@@ -237,23 +332,90 @@ void TCanvas::LineTo(Integer X, Integer Y) {
   QPainter* p = dc->BeginDraw();
   if (!p) return;
   if (FPen->Style() != psClear) {
-    p->save();
-    p->setPen(ToQPen(*FPen));
-    p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
-    p->restore();
+    if (FPen->Width() > 1) {
+      p->save();
+      p->setPen(ToQPen(*FPen));
+      p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+      p->restore();
+    } else {
+      int phase = 0;
+      PlotLine(*p, FPenPos, Point(X, Y), phase);
+    }
   }
   const QRect touched = QRect(QPoint(FPenPos.X, FPenPos.Y), QPoint(X, Y)).normalized().adjusted(-FPen->Width(), -FPen->Width(), FPen->Width(), FPen->Width());
   FPenPos = Point(X, Y);
   dc->EndDraw(touched);
 }
 
-void TCanvas::Draw(Integer X, Integer Y, const QImage& Image) {
+void TCanvas::Draw(Integer X, Integer Y, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  StretchDraw(Rect(X, Y, X + Graphic->Width(), Y + Graphic->Height()), Graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
   HDC dc = Handle();
   if (!dc) return;
   QPainter* p = dc->BeginDraw();
   if (!p) return;
-  p->drawImage(X, Y, Image);
-  dc->EndDraw(QRect(X, Y, Image.width(), Image.height()));
+  Graphic->DrawOn(*p, ToQRect(R));
+  dc->EndDraw(ToQRect(R));
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
+  QImage* source = Canvas ? Canvas->Image() : nullptr;
+  if (!source) return;
+  // A copy first: the source may be this very canvas.
+  const QImage part = source->copy(ToQRect(Source));
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(ToQRect(Dest), part);
+  p->restore();
+  dc->EndDraw(ToQRect(Dest));
+}
+
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  QImage part = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+  const QRgb key = ToQColor(Color).rgb();
+  const QRgb brush = ToQColor(FBrush->Color()).rgb();
+  for (int y = 0; y < part.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width(); ++x)
+      if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = brush;
+  }
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(ToQRect(Dest), part);
+  p->restore();
+  dc->EndDraw(ToQRect(Dest));
+}
+
+TColor TCanvas::Pixels(Integer X, Integer Y) {
+  QImage* image = Image();
+  if (!image || !image->valid(X, Y)) return -1;
+  return FromQColor(image->pixelColor(X, Y));
+}
+
+void TCanvas::SetPixels(Integer X, Integer Y, TColor Value) {
+  QImage* image = Image();
+  if (!image || !image->valid(X, Y)) return;
+  // Through the context, so a bitmap hears of the change.
+  HDC dc = Handle();
+  QPainter* p = dc ? dc->BeginDraw() : nullptr;
+  if (!p) return;
+  p->fillRect(QRect(X, Y, 1, 1), ToQColor(Value));
+  dc->EndDraw(QRect(X, Y, 1, 1));
 }
 
 // ---- TControlCanvas -----------------------------------------------------------------------

@@ -3,15 +3,26 @@
 // canvas that draws on a control's window, text metrics and the caret.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Classes.h"
 #include "Font.h"
 
 class QPainter;
 class QFont;
+class QImage;
 class QRect;
 class TControl;
 class TWinControl;
+class TGraphic;
+class TBitmap;
+
+// Interface text (UTF-8: captions, titles) for the canvas's text operations, which otherwise
+// take document bytes in the system code page.
+struct UIText {
+  explicit UIText(const String& Utf8) : Text(Utf8) {}
+  const String& Text;
+};
 
 // A device context: a surface being drawn on. During a window paint it stands for the paint;
 // outside a paint, a control hands out one that draws onto its window. Platform-internal members.
@@ -97,18 +108,43 @@ class TCanvas : public TPersistent {
   Integer TextWidth(const AnsiString& Text);
   Integer TextHeight(const AnsiString& Text);
   TPoint TextExtent(const AnsiString& Text) { return Point(TextWidth(Text), TextHeight(Text)); }
+  void TextOut(Integer X, Integer Y, const UIText& Text);
+  Integer TextWidth(const UIText& Text);
+  Integer TextHeight(const UIText& Text);
+  // Fills with the brush (its colour and style); a clear brush fills nothing.
   void FillRect(const TRect& Rect);
   void FrameRect(const TRect& Rect);
+  // Outlined by the pen and filled with the brush; right and bottom are exclusive. A hatch
+  // brush draws its lines in the brush colour over what is there.
   void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void MoveTo(Integer X, Integer Y) { FPenPos = Point(X, Y); }
+  // A line from the pen position to (X, Y), the end point excluded, in the pen's style.
   void LineTo(Integer X, Integer Y);
-  void Draw(Integer X, Integer Y, const class QImage& Image);
+  // Draws the graphic at its own size with its top-left corner at (X, Y).
+  void Draw(Integer X, Integer Y, TGraphic* Graphic);
+  // Draws the graphic stretched over Rect.
+  void StretchDraw(const TRect& Rect, TGraphic* Graphic);
+  // Copies Source of Canvas (a bitmap's canvas) into Dest of this canvas, stretching.
+  void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source);
+  // Copies Source of Bitmap into Dest, stretching, with every pixel of Color replaced by
+  // this canvas's brush colour.
+  void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
+  // A pixel of a canvas on an image (a bitmap's); -1 where there is none.
+  TColor Pixels(Integer X, Integer Y);
+  void SetPixels(Integer X, Integer Y, TColor Value);
+
+  // Platform-internal: the image this canvas draws on, if it draws on one.
+  virtual QImage* Image() { return nullptr; }
 
  protected:
   virtual void CreateHandle() {}
   HDC FHandle = nullptr;
 
  private:
+  void DrawText(Integer X, Integer Y, const std::u32string& Chars);
+  // Plots the pixels of a line in the pen's style; Phase carries the dash pattern on.
+  void PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase);
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TPen> FPen;

@@ -54,6 +54,32 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
   return nullptr;
 }
 
+namespace {
+bool IsIdentifier(const std::string& S) {
+  if (S.empty()) return false;
+  auto letter = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(static_cast<unsigned char>(S[0]))) return false;
+  return std::all_of(S.begin(), S.end(), [&](char c) { return letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9'); });
+}
+
+bool SameText(const std::string& A, const std::string& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(a) == lower(b);
+         });
+}
+}  // namespace
+
+void TComponent::SetName(const std::string& NewName) {
+  if (NewName == Name) return;
+  if (!NewName.empty() && !IsIdentifier(NewName)) throw EComponentError("'" + NewName + "' is not a valid component name");
+  if (FOwner && !NewName.empty())
+    for (TComponent* c : FOwner->FComponents)
+      if (c != this && SameText(c->Name, NewName))
+        throw EComponentError("A component named " + NewName + " already exists");
+  Name = NewName;
+}
+
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);

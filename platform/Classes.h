@@ -37,6 +37,8 @@ using TComponentState = unsigned;
 
 enum TOperation { opInsert, opRemove };
 
+class EComponentError : public Exception { using Exception::Exception; };
+
 class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
@@ -51,6 +53,9 @@ class TComponent : public TPersistent {
 
   std::string Name;
   std::intptr_t Tag = 0;
+  // Names the component as the library does: the name must be an identifier (or empty) and
+  // unique, ignoring case, among the owner's components; otherwise EComponentError.
+  void SetName(const std::string& NewName);
   TComponentState ComponentState = 0;
 
   void InsertComponent(TComponent* AComponent);

@@ -1,15 +1,31 @@
 #pragma once
 // Menus: TMenuItem trees, the main menu of a form, and shortcut keys.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Classes.h"
+#include "Graphics.h"
 #include "VirtualKeys.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QWidget;
+class TForm;
+class TMenuItem;
+
+// A menu as the system knows it: the entries of an item's sub-menu (for the root item of a
+// main menu, the menu bar). Entries that are not visible are not in it.
+using HMENU = TMenuItem*;
+using UINT_PTR = std::uintptr_t;
+
+constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_STRING = 0x0;
+constexpr UINT MF_BITMAP = 0x4;
+constexpr UINT MF_BYPOSITION = 0x400;
+// GetMenuItemID of an entry that opens a sub-menu, or of no entry.
+constexpr UINT MenuItemNoID = 0xFFFFFFFF;
 
 // A shortcut: a virtual-key code in the low byte plus scShift/scCtrl/scAlt.
 using TShortCut = Word;
@@ -55,13 +71,24 @@ class TMenuItem : public TComponent {
   virtual void Click();
   TNotifyEvent OnClick;
 
+  // The entry's command identifier, unique among the living items.
+  Word Command() const { return FCommand; }
+  // The menu of the item's sub-entries.
+  HMENU Handle() { return this; }
+
   // Platform-internal.
   QAction* Action() const { return FAction; }
   void AttachTo(QWidget* Container);  // the menu bar for the root item of a main menu
+  // What the entry shows instead of its caption: a bitmap (0: none) or a text; see ModifyMenuA.
+  void SetFace(HBITMAP Bitmap, const std::optional<String>& Text);
+  HBITMAP FaceBitmap() const { return FFaceBitmap; }
 
  private:
   void UpdateAction();
   QWidget* Container();
+  Word FCommand = 0;
+  HBITMAP FFaceBitmap = 0;
+  std::optional<String> FFaceText;
   String FCaption;
   TShortCut FShortCut = scNone;
   bool FChecked = false;
@@ -101,3 +128,16 @@ class TMainMenu : public TMenu {
   struct Bar;
   std::unique_ptr<Bar> FBar;
 };
+
+// The command of the entry at Pos of Menu; MenuItemNoID for an entry that opens a sub-menu
+// or a position with no entry.
+UINT GetMenuItemID(HMENU Menu, int Pos);
+// Changes what an entry shows: a text (MF_STRING) or a bitmap (MF_BITMAP), the entry found by
+// position among the visible entries of Menu (MF_BYPOSITION) or by command in Menu and its
+// sub-menus (MF_BYCOMMAND). The entry keeps its command, its sub-menu and its check mark;
+// IDNewItem is not needed for that. A bitmap entry shows the bitmap pixel for pixel while the
+// bitmap lives and its caption text after. FALSE when there is no such entry.
+BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, const String& NewItem);
+BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, HBITMAP NewItem);
+// Redraws the menu bar of a form's window.
+BOOL DrawMenuBar(TForm* Window);

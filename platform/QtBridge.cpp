@@ -8,15 +8,30 @@ QColor ToQColor(TColor Color) {
   if (Color & clSystemColor) {
     const QPalette pal = QApplication::palette();
     switch (Color & 0xFF) {
-      case 5: return pal.color(QPalette::Base);             // clWindow
-      case 8: return pal.color(QPalette::Text);             // clWindowText
-      case 13: return pal.color(QPalette::Highlight);       // clHighlight
-      case 14: return pal.color(QPalette::HighlightedText); // clHighlightText
-      case 15: return pal.color(QPalette::Button);          // clBtnFace
-      case 18: return pal.color(QPalette::ButtonText);      // clBtnText
+      case 0: return pal.color(QPalette::Button);               // clScrollBar
+      case 1: return pal.color(QPalette::Dark);                 // clBackground (the desktop)
+      case 2: return pal.color(QPalette::Highlight);            // clActiveCaption
+      case 3: return pal.color(QPalette::Inactive, QPalette::Highlight);  // clInactiveCaption
+      case 4: return pal.color(QPalette::Window);               // clMenu: what the menus are painted in
+      case 5: return pal.color(QPalette::Base);                 // clWindow
+      case 6: return pal.color(QPalette::Shadow);               // clWindowFrame
+      case 7: return pal.color(QPalette::WindowText);           // clMenuText
+      case 8: return pal.color(QPalette::Text);                 // clWindowText
+      case 9: return pal.color(QPalette::HighlightedText);      // clCaptionText
+      case 10: case 11: return pal.color(QPalette::Window);     // clActiveBorder, clInactiveBorder
+      case 12: return pal.color(QPalette::Dark);                // clAppWorkSpace
+      case 13: return pal.color(QPalette::Highlight);           // clHighlight
+      case 14: return pal.color(QPalette::HighlightedText);     // clHighlightText
+      case 15: return pal.color(QPalette::Button);              // clBtnFace
+      case 16: return pal.color(QPalette::Dark);                // clBtnShadow
       case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // clGrayText
-      case 4: return pal.color(QPalette::Window);           // clMenu
-      case 7: return pal.color(QPalette::WindowText);       // clMenuText
+      case 18: return pal.color(QPalette::ButtonText);          // clBtnText
+      case 19: return pal.color(QPalette::Inactive, QPalette::HighlightedText);  // clInactiveCaptionText
+      case 20: return pal.color(QPalette::Light);               // clBtnHighlight
+      case 21: return pal.color(QPalette::Shadow);              // cl3DDkShadow
+      case 22: return pal.color(QPalette::Midlight);            // cl3DLight
+      case 23: return pal.color(QPalette::ToolTipText);         // clInfoText
+      case 24: return pal.color(QPalette::ToolTipBase);         // clInfoBk
       default: return pal.color(QPalette::Window);
     }
   }

@@ -1,0 +1,127 @@
+// The main window's picture faces, as the real menu bar shows them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CodePage.h"
+#include "ModalAnswer.h"
+#include "QtBridge.h"
+#include "Streams.h"
+#include "TestApplication.h"
+#include "Unit1.h"
+
+namespace {
+
+constexpr TColor kKey = 0x1E | 0xE6 << 8;
+
+class MainWindowFaces : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    InitializeTestApplication();
+    Application->SetExeName(dir.filePath("typewriter").toStdString());
+    Application->SetParams({});
+    ModalAnswer::Reset();
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete Form1;
+    EXPECT_EQ(ModalAnswer::Pending(), 0);
+  }
+  QMenuBar* Bar() { return Form1->MainMenu1->MenuBar(); }
+};
+
+// Where Face shows in Image, exactly; (-1, -1) when it does not.
+QPoint Find(const QImage& Image, const QImage& Face) {
+  for (int y = 0; y + Face.height() <= Image.height(); ++y)
+    for (int x = 0; x + Face.width() <= Image.width(); ++x)
+      if (Image.pixel(x, y) == Face.pixel(0, 0) && Image.copy(x, y, Face.width(), Face.height()) == Face) return QPoint(x, y);
+  return QPoint(-1, -1);
+}
+
+TEST_F(MainWindowFaces, TheBarShowsFourFacesPixelForPixelWithTheMenuColourForTheGreen) {
+  TForm1& f = *Form1;
+  struct Row {
+    TBmpMenu* Menu;
+    TMenuItem* Item;
+    const char* Title;
+    int Picture;
+  };
+  const Row rows[] = {{f.BmpMenu4, f.File2, "ﾌｧｲﾙ ", 3},
+                      {f.BmpMenu2, f.Edit1, "編集  ", 1},
+                      {f.BmpMenu1, f.N8, "けんさく ", 0},
+                      {f.BmpMenu3, f.N12, "ウインドウシェード", 2}};
+  const QImage bar = Bar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb menuColour = ToQColor(clMenu).rgb();
+  int lastX = -1;
+  for (const Row& r : rows) {
+    ASSERT_NE(r.Menu->ItemBitmap(), nullptr) << r.Title;
+    EXPECT_EQ(r.Menu->Title(), r.Title);
+    EXPECT_EQ(r.Item->FaceBitmap(), r.Menu->ItemBitmap()->Handle());
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(r.Menu->Font());
+    const QImage face = r.Menu->ItemBitmap()->Image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(face.width(), measure.Canvas()->TextWidth(UIText(r.Title)) + 22) << r.Title;
+    EXPECT_EQ(face.height(), 18);
+    const QPoint at = Find(bar, face);
+    ASSERT_GE(at.x(), 0) << r.Title << " is not on the bar as it was painted";
+    EXPECT_GT(at.x(), lastX);  // in menu order
+    lastX = at.x();
+    // The stored picture at x 0-17: its green shows the menu colour, the rest its own pixels.
+    TMemoryStream data(HexToBin(Form1PictureData[r.Picture]));
+    TPicture picture;
+    picture.ReadData(data);
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 18; ++x) {
+        const TColor p = picture.Bitmap()->Canvas()->Pixels(x, y);
+        const QRgb shown = bar.pixel(at.x() + x, at.y() + y);
+        ASSERT_EQ(shown, p == kKey ? menuColour : ToQColor(p).rgb()) << r.Title << " " << x << "," << y;
+      }
+  }
+  // The bar itself is painted in the menu colour.
+  EXPECT_EQ(bar.pixel(bar.width() - 3, bar.height() / 2), menuColour);
+  // The fifth component holds its picture and serves nothing.
+  EXPECT_EQ(f.BmpMenu5->MenuItem(), nullptr);
+  EXPECT_EQ(f.BmpMenu5->ItemBitmap(), nullptr);
+  EXPECT_EQ(f.BmpMenu5->Picture()->Width(), 18);
+}
+
+TEST_F(MainWindowFaces, MenusAndCommandsWorkAsBefore) {
+  TForm1& f = *Form1;
+  // A click opens the file menu; the window-shade entry on the bar is still a command.
+  QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->actionGeometry(f.File2->Action()).center());
+  QApplication::processEvents();
+  EXPECT_TRUE(f.File2->Action()->menu()->isVisible());
+  f.File2->Action()->menu()->hide();
+  const std::intptr_t shade = f.Tag;
+  QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->actionGeometry(f.N12->Action()).center());
+  QApplication::processEvents();
+  EXPECT_NE(f.Tag, shade);
+  QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->actionGeometry(f.N12->Action()).center());
+  QApplication::processEvents();
+  EXPECT_EQ(f.Tag, shade);
+  // F10, Right and Down open the edit menu from the keyboard.
+  f.TopWindow()->activateWindow();
+  QTest::keyClick(f.Memo1->Window(), Qt::Key_F10);
+  EXPECT_EQ(Bar()->activeAction(), f.File2->Action());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.Edit1->Action()->menu()->isVisible());
+  EXPECT_TRUE(f.N11->Action()->isChecked());
+  f.Edit1->Action()->menu()->hide();
+  // Shortcuts are unchanged: Ctrl+A selects all of the memo's text.
+  f.Memo1->SetText("abc");
+  f.Memo1->SetFocus();
+  QTest::keyClick(f.Memo1->Window(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(f.Memo1->SelLength(), 3);
+}
+
+}  // namespace
