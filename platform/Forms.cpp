@@ -114,6 +114,17 @@ class TFormKeyFilter : public QObject {
 
 // ---- TForm ------------------------------------------------------------------------------
 
+namespace {
+// The smallest outer size the window system lets a window have.
+constexpr Integer kMinTrackWidth = 112;
+constexpr Integer kMinTrackHeight = 27;
+
+QSize DesktopSize() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
+  return QSize(32767, 32767);
+}
+}  // namespace
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
   FFrame = new TFormFrame(this);
@@ -174,6 +185,11 @@ void TForm::SyncOuterSize() {
 
 void TForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool moved = ALeft != FLeft || ATop != FTop;
+  // The window system's tracking limits: no smaller than a bare title bar, no larger than
+  // the desktop.
+  const QSize desktop = DesktopSize();
+  AWidth = std::clamp(AWidth, kMinTrackWidth, std::max(kMinTrackWidth, desktop.width()));
+  AHeight = std::clamp(AHeight, kMinTrackHeight, std::max(kMinTrackHeight, desktop.height()));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!FFrame->isVisible()) FFrame->PendingOuterSize = true;
   FFrame->PendingClientSize = false;
