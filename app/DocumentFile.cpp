@@ -28,8 +28,10 @@ AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte) {
   return out;
 }
 
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte) {
-  return NormalizeLineBreaks(ReadFileBytes(Path), DoubleByte);
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt) {
+  const std::string bytes = ReadFileBytes(Path);
+  if (NulAt) *NulAt = bytes.find('\0');
+  return NormalizeLineBreaks(bytes, DoubleByte);
 }
 
 void WriteDocumentFile(const String& Path, const AnsiString& Text) { WriteFileBytes(Path, Text); }
@@ -42,7 +44,7 @@ String FolderOf(const String& Path) {
 }
 
 String SettingsPathFor(const String& ExeName) {
-  String folder = FolderOf(ExeName);
-  if (folder.empty()) folder = ".";
+  const String folder = FolderOf(ExeName);
+  if (folder.empty()) return "./memo.ini";
   return folder == "/" ? "/memo.ini" : folder + "/memo.ini";
 }

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Consts.h"
 #include "EventGuard.h"
 #include "KeyMap.h"
 #include "Menus.h"
@@ -502,7 +503,7 @@ void HandleEventException() {
   } catch (const std::exception& e) {
     Application->ShowException(e);
   } catch (...) {
-    Application->ShowException(Exception("Unknown error"));
+    Application->ShowException(Exception(SUnknownError));
   }
 }
 
@@ -561,14 +562,11 @@ bool TApplication::DisplayAvailable(String& Why) {
       ::close(fd);
       if (reached) return true;
     }
-    Why = "The display " + display + " cannot be reached.";
+    Why = SDisplayUnreachable(display);
   } else {
-    Why = "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+    Why = SNoDisplay;
   }
-  Why +=
-      "\nMorva TypeWriter is a desktop program and needs a graphical session. Without one, run it "
-      "on a virtual display:\n  xvfb-run -a " +
-      std::string("./build/typewriter [file]");
+  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a ./build/typewriter [file]";
   return false;
 }
 
