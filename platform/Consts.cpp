@@ -27,3 +27,7 @@ String SListCapacityError(Integer Capacity) {
   return "リストの容量が範囲外です (" + std::to_string(Capacity) + ")";
 }
 String SDisplayUnreachable(const String& Display) { return "ディスプレイ " + Display + " に接続できません。"; }
+String SUnknownCodePage(const String& Value, int CodePage) {
+  return "TYPEWRITER_CODEPAGE の値 \"" + Value + "\" は使えません (使える値: 932 = Shift-JIS, 65001 = UTF-8)。" +
+         "コードページ " + (CodePage == 932 ? "932 (Shift-JIS)" : "65001 (UTF-8)") + " を使います。";
+}

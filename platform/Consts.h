@@ -27,6 +27,9 @@ extern const char* const SUnknownError;
 String SDisplayUnreachable(const String& Display);
 extern const char* const SNoDisplay;
 extern const char* const SNeedsDesktop;
+// TYPEWRITER_CODEPAGE holds a value that names no code page the program knows; it uses
+// CodePage (932 or 65001) instead.
+String SUnknownCodePage(const String& Value, int CodePage);
 // Captions of the standard message boxes (warning, error, information, confirmation).
 extern const char* const SMsgDlgWarning;
 extern const char* const SMsgDlgError;
