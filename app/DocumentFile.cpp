@@ -28,8 +28,10 @@ AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte) {
   return out;
 }
 
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte) {
-  return NormalizeLineBreaks(ReadFileBytes(Path), DoubleByte);
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt) {
+  const std::string bytes = ReadFileBytes(Path);
+  if (NulAt) *NulAt = bytes.find('\0');
+  return NormalizeLineBreaks(bytes, DoubleByte);
 }
 
 void WriteDocumentFile(const String& Path, const AnsiString& Text) { WriteFileBytes(Path, Text); }

@@ -1,13 +1,16 @@
 #pragma once
 // Reading and writing the document's file, and the folder of a path.
+#include <cstddef>
+
 #include "Types.h"
 
 // Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
 // double-byte code page a lead byte and its trail byte pass whole.
 AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
 
-// The file's bytes with CR LF line breaks. Raises EFOpenError naming the file.
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte);
+// The file's bytes with CR LF line breaks. Raises EFOpenError naming the file. NulAt, when
+// given, receives the offset in the file of its first NUL byte, or npos when it has none.
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt = nullptr);
 // Writes Text byte for byte; a failed write leaves the old file intact. Raises EFCreateError.
 void WriteDocumentFile(const String& Path, const AnsiString& Text);
 

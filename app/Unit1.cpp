@@ -18,6 +18,13 @@ namespace {
 const char* const kNotSaved = "保存がまだですよ?";
 const char* const kOverwrite = "上書きしてもいいですか?";
 const char* const kConfirmCaption = "かくにん";
+
+// A read file that holds a NUL byte: the text ends there, and so would the saved file.
+String NulInTextMessage(const String& Path, std::size_t Offset) {
+  return "ファイル \"" + Path + "\" の先頭から " + std::to_string(Offset) +
+         " バイトの位置に NUL 文字 (0x00) があります。\nテキストはその手前で終わります。"
+         "保存すると、その手前までの部分だけが書き込まれます。";
+}
 constexpr Integer kShadeHeight = 40;
 
 // The 1-based byte position of the first occurrence of Needle that starts on a character
@@ -104,7 +111,9 @@ void TForm1::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
 // ---- the document's file ---------------------------------------------------------------------
 
 void TForm1::ReadFile(const String& Path) {
-  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS);
+  std::size_t nulAt = AnsiString::npos;
+  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS, &nulAt);
+  if (nulAt != AnsiString::npos) MessageDlg(NulInTextMessage(Path, nulAt), mtWarning, mbOK, 0);
   if (text == Memo1->Text()) return;
   if (auto nul = text.find('\0'); nul != AnsiString::npos) text.resize(nul);
   Memo1->SetText(text);

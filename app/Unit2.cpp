@@ -14,7 +14,10 @@ TForm2::~TForm2() {
 
 void TForm2::HandOverKeywords() {
   if (!Form1 || !Form1->Memo1 || Form1->Memo1->ColorRules()->Count() == 0) return;
-  Form1->Memo1->ColorRules()->Items(0)->SetKeywords(Memo1->Lines());
+  // The lines as typed: the memo's own lines are display lines, cut again by its word wrap.
+  TStringList typed;
+  typed.SetText(Memo1->Text());
+  Form1->Memo1->ColorRules()->Items(0)->SetKeywords(&typed);
 }
 
 void TForm2::Memo1Change(TObject* Sender) { HandOverKeywords(); }

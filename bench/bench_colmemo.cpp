@@ -114,6 +114,34 @@ void BM_TypeOneCharacter(benchmark::State& state) {
   }
 }
 
+// One character typed on the last line of a 10 MB document with no look-back (KeyMaxHeight 0):
+// the first line to scan lies past the last one, so only the caret's line is repainted and
+// nothing is scanned.
+void BM_TypeOnLastLineNoLookBack(benchmark::State& state) {
+  static TScreen* screen = nullptr;
+  if (!screen) {
+    screen = new TScreen(HtmlText(10u << 20) + "last line");
+    screen->memo->ColorRules()->Items(0)->KeyMaxHeight = 0;
+    screen->memo->SetSelStart(screen->memo->GetTextLen());
+    screen->memo->ScrollCaret();
+    QApplication::processEvents();
+  }
+  QWidget* view = screen->memo->Window();
+  static int typed = 0;
+  for (auto _ : state) {
+    // Back to a short last line now and then, so that no keystroke wraps it.
+    if (typed++ % 20 == 0) {
+      state.PauseTiming();
+      for (int k = 0; k < 20 && typed > 1; ++k) QTest::keyClick(view, Qt::Key_Backspace);
+      QApplication::processEvents();
+      screen->Viewport()->repaint();
+      state.ResumeTiming();
+    }
+    QTest::keyClick(view, Qt::Key_X);
+    screen->Viewport()->repaint();
+  }
+}
+
 // The same with the whole 10 MB document selected: the selection's record spans it all.
 void BM_RedrawKeysAllSelected(benchmark::State& state) {
   static TScreen* screen = nullptr;
@@ -142,6 +170,13 @@ BENCHMARK(BM_TypeOneCharacter)
     ->ArgName("wholecopy")
     ->Iterations(1)
     ->Repetitions(500)
+    ->ComputeStatistics("p99", P99)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_TypeOnLastLineNoLookBack)
+    ->Iterations(1)
+    ->Repetitions(30)
     ->ComputeStatistics("p99", P99)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

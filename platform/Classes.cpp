@@ -7,6 +7,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "Consts.h"
+
 std::string TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
@@ -22,11 +24,11 @@ void TPersistent::Assign(TPersistent* Source) {
     Source->AssignTo(this);
     return;
   }
-  throw EConvertError("Cannot assign a nil to a " + ClassName());
+  throw EConvertError(SAssignError("nil", ClassName()));
 }
 
 void TPersistent::AssignTo(TPersistent* Dest) {
-  throw EConvertError("Cannot assign a " + ClassName() + " to a " + Dest->ClassName());
+  throw EConvertError(SAssignError(ClassName(), Dest->ClassName()));
 }
 
 TComponent::TComponent(TComponent* AOwner) {

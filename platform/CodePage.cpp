@@ -7,21 +7,20 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "Consts.h"
+
 namespace {
 
 int g_codePage = 0;
 
-int DecideCodePage() {
-  if (const char* env = std::getenv("TYPEWRITER_CODEPAGE")) {
-    if (std::strcmp(env, "932") == 0) return CP_SHIFTJIS;
-    if (std::strcmp(env, "65001") == 0) return CP_UTF8;
-  }
+int LocaleCodePage() {
   std::string cs = nl_langinfo(CODESET);
   std::transform(cs.begin(), cs.end(), cs.begin(), [](unsigned char c) { return std::toupper(c); });
   // A Japanese multibyte locale gets the Japanese ANSI code page; everything else UTF-8.
@@ -29,6 +28,16 @@ int DecideCodePage() {
       cs == "EUCJP")
     return CP_SHIFTJIS;
   return CP_UTF8;
+}
+
+int DecideCodePage() {
+  const char* env = std::getenv("TYPEWRITER_CODEPAGE");
+  if (env && std::strcmp(env, "932") == 0) return CP_SHIFTJIS;
+  if (env && std::strcmp(env, "65001") == 0) return CP_UTF8;
+  const int codePage = LocaleCodePage();
+  // A value the program does not know must not pass unnoticed.
+  if (env && *env) std::fprintf(stderr, "typewriter: %s\n", SUnknownCodePage(env, codePage).c_str());
+  return codePage;
 }
 
 inline bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "Consts.h"
+
 TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
 
 TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
@@ -43,7 +45,7 @@ TCollection::~TCollection() {
 }
 
 void TCollection::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Count()) throw EListError(SListIndexError(Index));
 }
 
 TCollectionItem* TCollection::Items(int Index) const {
@@ -54,7 +56,7 @@ TCollectionItem* TCollection::Items(int Index) const {
 TCollectionItem* TCollection::Add() { return FItemClass(this); }
 
 TCollectionItem* TCollection::Insert(int Index) {
-  if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index > Count()) throw EListError(SListIndexError(Index));
   TCollectionItem* item = Add();
   item->SetIndex(Index);
   return item;

@@ -37,7 +37,11 @@ void RegisterCursor(TCursor Cursor, const QCursor& Shape) { CursorTable()[Cursor
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
-  FFont->OnChange = [this](TObject*) { FontChanged(); };
+  FFont->OnChange = [this](TObject*) {
+    // A font of its own: the control no longer follows its parent's.
+    if (!FTakingParentFont) FParentFont = false;
+    FontChanged();
+  };
 }
 
 TControl::~TControl() {
@@ -49,6 +53,19 @@ void TControl::SetParent(TWinControl* AParent) {
   if (FParent) FParent->RemoveControl(this);
   FParent = AParent;
   if (FParent) FParent->InsertControl(this);
+  TakeParentFont();
+}
+
+void TControl::SetParentFont(bool Value) {
+  FParentFont = Value;
+  TakeParentFont();
+}
+
+void TControl::TakeParentFont() {
+  if (!FParent || !FParentFont) return;
+  FTakingParentFont = true;
+  FFont->Assign(FParent->Font());
+  FTakingParentFont = false;
 }
 
 void TControl::SetAlign(TAlign Value) {
@@ -256,6 +273,7 @@ void TWinControl::Update() {
 
 void TWinControl::FontChanged() {
   if (QWidget* w = Window()) w->setFont(ToQFont(*Font()));
+  for (TControl* c : FControls) c->TakeParentFont();
 }
 
 void TWinControl::ColorChanged() { Invalidate(); }

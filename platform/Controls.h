@@ -58,6 +58,9 @@ class TControl : public TComponent {
 
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // True while the control shows its parent's font; setting a font of its own clears it.
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
   TCursor Cursor() const { return FCursor; }
@@ -94,7 +97,12 @@ class TControl : public TComponent {
   TCursor FCursor = crDefault;
 
  private:
+  friend class TWinControl;
+  // Copies the parent's font while ParentFont holds.
+  void TakeParentFont();
   std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  bool FTakingParentFont = false;
 };
 
 class TWinControl : public TControl {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "CodePage.h"
+#include "Consts.h"
 #include "EventGuard.h"
 #include "QtBridge.h"
 
@@ -246,7 +247,7 @@ bool TFindDialog::Execute() {
 // ---- message dialog ------------------------------------------------------------------------
 
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx) {
-  static const char* const captions[] = {"Warning", "Error", "Information", "Confirm", ""};
+  static const char* const captions[] = {SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm, ""};
   static const UINT icons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
   UINT flags = MB_OK;
   if ((Buttons & mbYes) && (Buttons & mbNo)) flags = (Buttons & mbCancel) ? MB_YESNOCANCEL : MB_YESNO;

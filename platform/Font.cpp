@@ -1,10 +1,30 @@
 #include "Font.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kPixelsPerInch = 96;
+// A face name holds at most this many bytes, as in the system's font description.
+constexpr std::size_t kFaceNameMax = 31;
+
+// The tallest character the desktop can show: a taller font is made this tall, as the
+// system's font mapper would, instead of overflowing on its way to the screen.
+Integer MaxCharHeight() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, s->virtualGeometry().height());
+  return 4096;
 }
+
+// A face name cut to the room it has, never inside a UTF-8 character.
+String FaceName(const String& Value) {
+  if (Value.size() <= kFaceNameMax) return Value;
+  std::size_t n = kFaceNameMax;
+  while (n > 0 && (static_cast<unsigned char>(Value[n]) & 0xC0) == 0x80) --n;
+  return Value.substr(0, n);
+}
+}  // namespace
 
 TFont::TFont() = default;
 
@@ -23,12 +43,15 @@ void TFont::Assign(TPersistent* Source) {
 }
 
 void TFont::SetName(const String& Value) {
-  if (Value.empty() || Value == FName) return;
-  FName = Value;
+  const String name = FaceName(Value);
+  if (name.empty() || name == FName) return;
+  FName = name;
   Changed();
 }
 
 void TFont::SetHeight(Integer Value) {
+  const Integer limit = MaxCharHeight();
+  Value = std::clamp(Value, -limit, limit);
   if (Value == FHeight) return;
   FHeight = Value;
   Changed();
@@ -39,7 +62,9 @@ Integer TFont::Size() const {
 }
 
 void TFont::SetSize(Integer Value) {
-  SetHeight(-static_cast<Integer>(std::lround(Value * static_cast<double>(kPixelsPerInch) / 72.0)));
+  // Worked out wide: a huge size must not wrap round on its way to the height.
+  const double height = -std::round(Value * static_cast<double>(kPixelsPerInch) / 72.0);
+  SetHeight(static_cast<Integer>(std::clamp(height, -2147483647.0, 2147483647.0)));
 }
 
 void TFont::SetCharset(Byte Value) {

@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "AppWindow.h"
+#include "Consts.h"
 #include "EventGuard.h"
 #include "KeyMap.h"
 #include "Menus.h"
@@ -143,6 +144,17 @@ class TFormKeyFilter : public QObject {
 
 // ---- TForm ------------------------------------------------------------------------------
 
+namespace {
+// The smallest outer size the window system lets a window have.
+constexpr Integer kMinTrackWidth = 112;
+constexpr Integer kMinTrackHeight = 27;
+
+QSize DesktopSize() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
+  return QSize(32767, 32767);
+}
+}  // namespace
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
   FFrame = new TFormFrame(this);
@@ -209,6 +221,11 @@ void TForm::SyncOuterSize() {
 
 void TForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool moved = ALeft != FLeft || ATop != FTop;
+  // The window system's tracking limits: no smaller than a bare title bar, no larger than
+  // the desktop.
+  const QSize desktop = DesktopSize();
+  AWidth = std::clamp(AWidth, kMinTrackWidth, std::max(kMinTrackWidth, desktop.width()));
+  AHeight = std::clamp(AHeight, kMinTrackHeight, std::max(kMinTrackHeight, desktop.height()));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!FFrame->isVisible()) FFrame->PendingOuterSize = true;
   FFrame->PendingClientSize = false;
@@ -580,7 +597,7 @@ void HandleEventException() {
   } catch (const std::exception& e) {
     Application->ShowException(e);
   } catch (...) {
-    Application->ShowException(Exception("Unknown error"));
+    Application->ShowException(Exception(SUnknownError));
   }
 }
 
@@ -639,14 +656,11 @@ bool TApplication::DisplayAvailable(String& Why) {
       ::close(fd);
       if (reached) return true;
     }
-    Why = "The display " + display + " cannot be reached.";
+    Why = SDisplayUnreachable(display);
   } else {
-    Why = "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+    Why = SNoDisplay;
   }
-  Why +=
-      "\nMorva TypeWriter is a desktop program and needs a graphical session. Without one, run it "
-      "on a virtual display:\n  xvfb-run -a " +
-      std::string("./build/typewriter [file]");
+  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a ./build/typewriter [file]";
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "Consts.h"
 #include "FileIO.h"
 #include "QtBridge.h"
 
@@ -175,7 +176,7 @@ void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, c
     try {
       bytes = ReadFileBytes(FFileName, 64u << 20);
     } catch (const EStreamError&) {
-      throw EIniFileException("Unable to write to " + FFileName);
+      throw EIniFileException(SIniFileWriteError(FFileName));
     }
   }
   std::vector<Line> lines = SplitLines(bytes);
@@ -218,7 +219,7 @@ void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, c
   try {
     WriteFileBytes(FFileName, out);
   } catch (const EStreamError&) {
-    throw EIniFileException("Unable to write to " + FFileName);
+    throw EIniFileException(SIniFileWriteError(FFileName));
   }
 }
 

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "Consts.h"
+
 void TList::CheckIndex(int Index, int Limit) const {
-  if (Index < 0 || Index >= Limit) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Limit) throw EListError(SListIndexError(Index));
 }
 
 void TList::SetCount(int NewCount) {
-  if (NewCount < 0) throw EListError("List count out of bounds (" + std::to_string(NewCount) + ")");
+  if (NewCount < 0) throw EListError(SListCountError(NewCount));
   if (NewCount > FCapacity) SetCapacity(NewCount);
   FList.resize(NewCount, nullptr);
 }
 
 void TList::SetCapacity(int NewCapacity) {
-  if (NewCapacity < Count()) throw EListError("List capacity out of bounds (" + std::to_string(NewCapacity) + ")");
+  if (NewCapacity < Count()) throw EListError(SListCapacityError(NewCapacity));
   FList.reserve(NewCapacity);
   FCapacity = NewCapacity;
 }

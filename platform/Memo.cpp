@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "CodePage.h"
+#include "Consts.h"
 #include "MemoState.h"
 #include "MemoView.h"
 #include "QtBridge.h"
@@ -542,14 +543,14 @@ int TMemoLines::Count() const {
 AnsiString TMemoLines::Get(int Index) const {
   TMemoState& d = *FMemo->D;
   // The uncounted empty last line still reads as empty, as the control's lines do.
-  if (Index < 0 || (Index >= Count() && Index >= d.Layout.LineCount())) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || (Index >= Count() && Index >= d.Layout.LineCount())) throw EListError(SListIndexError(Index));
   const Integer s = d.Layout.LineStart(Index);
   return d.Buf.Substr(s, d.Layout.LineEnd(d.Buf, Index) - s);
 }
 
 void TMemoLines::Put(int Index, const AnsiString& S) {
   TMemoState& d = *FMemo->D;
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Count()) throw EListError(SListIndexError(Index));
   const Integer s = d.Layout.LineStart(Index);
   d.SetSelection(s, d.Layout.LineEnd(d.Buf, Index));
   d.ReplaceSelection(S, 0);

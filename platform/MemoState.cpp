@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "CodePage.h"
+#include "Consts.h"
 #include "MemoView.h"
 #include "QtBridge.h"
 #include "SysUtils.h"
@@ -490,7 +491,7 @@ void TMemoState::SetWholeText(const AnsiString& Value) {
   // The text ends at its first NUL.
   const void* nul = std::memchr(Value.data(), 0, Value.size());
   const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - Value.data()) : Value.size();
-  if (n > static_cast<std::size_t>(MaxMemoText)) throw EOutOfResources("Text exceeds memo capacity");
+  if (n > static_cast<std::size_t>(MaxMemoText)) throw EOutOfResources(SMemoTextTooLarge);
   if (static_cast<std::size_t>(Len()) == n) {
     bool same = true;
     for (Integer i = 0; i < Len() && same; ++i) same = Buf.At(i) == Value[static_cast<std::size_t>(i)];

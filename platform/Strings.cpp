@@ -1,5 +1,7 @@
 #include "Strings.h"
 
+#include "Consts.h"
+
 void TStrings::Put(int Index, const AnsiString& S) {
   BeginUpdate();
   Delete(Index);
@@ -126,5 +128,5 @@ void TStringList::Changed() {
 }
 
 void TStringList::CheckIndex(int Index, int Limit) const {
-  if (Index < 0 || Index >= Limit) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Limit) throw EListError(SListIndexError(Index));
 }

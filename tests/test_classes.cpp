@@ -33,7 +33,7 @@ TEST(Persistent, AssignOfAForeignSourceRaisesTheAssignmentError) {
     b.Assign(&a);
     FAIL() << "no error";
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TComponent to a TComponent");
+    EXPECT_STREQ(e.what(), "TComponent を TComponent に代入できません");
   }
 }
 

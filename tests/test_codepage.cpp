@@ -17,6 +17,23 @@ TEST(CodePage, ChosenByEnvironmentThenLocale) {
   EXPECT_EQ(DetectSystemCodePage(), CP_UTF8);  // the tests run in a UTF-8 locale
 }
 
+TEST(CodePage, AnUnknownSettingIsReportedWithTheAcceptedValuesAndTheCodePageUsed) {
+  setenv("TYPEWRITER_CODEPAGE", "1252", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(DetectSystemCodePage(), CP_UTF8);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("TYPEWRITER_CODEPAGE");
+  for (const char* part : {"TYPEWRITER_CODEPAGE", "\"1252\"", "932", "65001", "65001 (UTF-8) を使います"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+  // Known values and no value at all pass silently.
+  testing::internal::CaptureStderr();
+  setenv("TYPEWRITER_CODEPAGE", "932", 1);
+  DetectSystemCodePage();
+  unsetenv("TYPEWRITER_CODEPAGE");
+  DetectSystemCodePage();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 struct Conv {
   const char* Utf8;
   const char* Bytes;

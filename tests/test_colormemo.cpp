@@ -388,6 +388,21 @@ TEST_F(ColorMemoTest, AKeyBeginningAboveTheWindowShowsOnTheLinesInView) {
   EXPECT_EQ(InkOf(image, memo, line10, line10 + 3, H()).dark, 0);
 }
 
+// With no look-back the first line to scan lies below the caret's line; on the last line
+// that is past the text, and a typed character scans nothing (not the whole text).
+TEST_F(ColorMemoTest, NoLookBackOnTheLastLineScansNothing) {
+  AddEditorRules(memo, {"key"});
+  memo.ColorRules()->Items(0)->KeyMaxHeight = 0;
+  memo.SetText("<a> key\r\nkey <b");
+  memo.SetSelStart(memo.GetTextLen());
+  memo.Redraws.clear();
+  memo.Drawn.clear();
+  QTest::keyClicks(screen.View(), "x");
+  ASSERT_EQ(memo.Redraws, std::vector<bool>{true});
+  EXPECT_EQ(memo.KeysMinStart(), -1);
+  EXPECT_TRUE(memo.Drawn.empty()) << memo.Drawn.front().Text;
+}
+
 // ---- when the keys are repainted -------------------------------------------------------
 
 TEST_F(ColorMemoTest, ChangesRepaintTheCaretLineOnlyForOneTypedCharacter) {

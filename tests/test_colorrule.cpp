@@ -290,7 +290,7 @@ TEST(ColorRule, AssigningAForeignObjectRaisesTheAssignmentError) {
     target.Assign(&foreign);
     FAIL() << "no error";
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a THotSpot to a TColorRule");
+    EXPECT_STREQ(e.what(), "THotSpot を TColorRule に代入できません");
   }
   EXPECT_EQ(target.Keywords()->Count(), 1);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 
@@ -230,3 +231,79 @@ TEST_F(FindKeysTest, EventDrawTakesTheHandlersKeys) {
 }
 
 }  // namespace
+
+// Keywords, markers and hot-spot markers match only where a character starts, and markers
+// cut to six bytes are cut back to a character boundary. Shift-JIS trail bytes take ASCII
+// values: ア is 83 41 ("A"), ー 81 5B ("["), ‐ 81 5D ("]"), ァ 83 40 ("@").
+TEST_F(FindKeysTest, MultibyteCharactersAreNeverSplit) {
+  enum Kind { Keywords, Pairs, LineEnds, HotSpots };
+  struct Case {
+    const char* name;
+    int codePage;
+    Kind kind;
+    std::vector<std::string> lines;  // keyword or marker lines; for hot spots the two markers
+    bool keyCase, partWord;
+    std::string text;
+    std::vector<std::pair<Integer, Integer>> spans;
+  };
+  const Case cases[] = {
+      {"keyword on a trail byte", CP_SHIFTJIS, Keywords, {"a"}, false, true, "\x83\x41 a", {{3, 3}}},
+      {"keyword on a trail byte, whole words", CP_SHIFTJIS, Keywords, {"a"}, false, false, "\x83\x41 a", {{3, 3}}},
+      {"exact case on a trail byte", CP_SHIFTJIS, Keywords, {"A"}, true, false, "\x83\x41 A", {{3, 3}}},
+      {"a double-byte character before a word is no letter", CP_SHIFTJIS, Keywords, {"int"}, false, false,
+       "\x83\x41int", {{2, 4}}},
+      {"trail bytes are not case-folded", CP_SHIFTJIS, Keywords, {"\x83\x62"}, false, false, "\x83\x42\x83\x62",
+       {{2, 3}}},
+      {"match after a split candidate", CP_SHIFTJIS, Keywords, {"\x41\x83"}, true, true, "\x83\x41\x83\x41\x83",
+       {}},
+      {"begin marker on a trail byte", CP_SHIFTJIS, Pairs, {"[;]"}, false, false, "\x81\x5B[x]", {{2, 4}}},
+      {"end marker on a trail byte", CP_SHIFTJIS, Pairs, {"<;]"}, false, false, "<a\x81\x5D]", {{0, 4}}},
+      {"line-end marker on a trail byte", CP_SHIFTJIS, LineEnds, {"@"}, false, false, "\x83\x40 @x", {{3, 4}}},
+      {"begin marker cut back to a character", CP_SHIFTJIS, Pairs, {"<\x82\xA0\x82\xA2\x82\xA4;>"}, false, false,
+       "<\x82\xA0\x82\xA2>", {{0, 5}}},
+      {"hot-spot markers on trail bytes", CP_SHIFTJIS, HotSpots, {"[", "]"}, false, false, "\x81\x5B[u\x81\x5D]",
+       {{2, 2}, {3, 5}, {6, 6}}},
+      {"ASCII stays as it was", CP_SHIFTJIS, Pairs, {"<;>"}, false, false, "<a><b>", {{0, 2}, {3, 5}}},
+      {"UTF-8 begin marker cut back to a character", CP_UTF8, Pairs, {"<\xE6\x97\xA5\xE6\x9C\xAC;>"}, false, false,
+       "<\xE6\x97\xA5>", {{0, 4}}},
+      {"UTF-8 end marker cut back to a character", CP_UTF8, Pairs, {"(;a\xE3\x81\x82\xE6\x97\xA5"}, false, false,
+       "(xa\xE3\x81\x82", {{0, 5}}},
+      {"UTF-8 line-end marker cut back to a character", CP_UTF8, LineEnds, {"#\xE3\x81\x82\xE6\x97\xA5"}, false,
+       false, "a #\xE3\x81\x82x b", {{2, 8}}},
+      {"UTF-8 keyword inside a character", CP_UTF8, Keywords, {"\x97\xA5"}, true, true, "\xE6\x97\xA5 \x97\xA5",
+       {{4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSystemCodePage(c.codePage);
+    std::vector<std::pair<Integer, Integer>> spans;
+    if (c.kind == HotSpots) {
+      memo.HotSpot()->Active = true;
+      memo.HotSpot()->BeginChar = c.lines[0][0];
+      memo.HotSpot()->EndChar = c.lines[1][0];
+      std::string text = c.text;
+      text.push_back(0);
+      TKeyDescrList list;
+      const Integer next = memo.FindHotSpots(0, text.data(), 0, static_cast<Integer>(c.text.size()), &list);
+      for (Integer i = 0; i < next; ++i) spans.push_back({list.Items(i)->KeyStart, list.Items(i)->KeyEnd});
+    } else {
+      TStringList lines, none;
+      for (const std::string& l : c.lines) lines.Add(l);
+      rule->KeyCase = c.keyCase;
+      rule->PartWord = c.partWord;
+      if (c.kind == Keywords) {
+        rule->KeyDrawingType = dtKeyShow;
+        rule->SetKeywords(&lines);
+      } else if (c.kind == Pairs) {
+        rule->KeyDrawingType = dtBeginEnd;
+        rule->SetKeyBegEndLst(&lines);
+      } else {
+        rule->KeyDrawingType = dtBeginLineEnd;
+        rule->SetKeyLineEndLst(&lines);
+      }
+      for (const Key& k : Scan(c.text)) spans.push_back({k.start, k.end});
+    }
+    EXPECT_EQ(spans, c.spans);
+  }
+  SetSystemCodePage(CP_UTF8);
+}

@@ -39,7 +39,7 @@ TEST(HotSpot, AssigningAForeignObjectRaisesAndChangesNothing) {
     target.Assign(&foreign);
     FAIL() << "no error";
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TStringList to a THotSpot");
+    EXPECT_STREQ(e.what(), "TStringList を THotSpot に代入できません");
   }
   EXPECT_TRUE(target.Active);
   EXPECT_EQ(target.BeginChar, 30);

@@ -205,8 +205,17 @@ TEST_F(MainWindow, AWidthOfLettersGivesTheDefaultWidth) {
 TEST_F(MainWindow, TheCommandLineFileOpensWithCrLfAndSetsTheDialogsFolder) {
   QDir(dir.path()).mkdir("sub");
   const std::string file = Path("sub/a.txt");
-  Spit(QString::fromStdString(file), "one\ntwo\rthree\r\n\xE6\x97\xA5\x00rest");
+  Spit(QString::fromStdString(file), std::string("one\ntwo\rthree\r\n\xE6\x97\xA5\x00rest\x00", 25));
+  ModalAnswer::Press(QMessageBox::Ok);
   Start({file, Path("ignored.txt")});
+  // One box says where the text ends, in the file's own bytes, and what a save would write.
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_EQ(LastSeen().Icon, QMessageBox::Warning);
+  EXPECT_EQ(LastSeen().Title, QString::fromUtf8("警告"));
+  EXPECT_TRUE(LastSeen().Text.contains(QString::fromStdString(file)));
+  EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8(" 18 バイト")));
+  EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8("テキストはその手前で終わります")));
+  EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8("その手前までの部分だけが書き込まれます")));
   EXPECT_EQ(Form1->Caption(), file);
   EXPECT_EQ(Form1->Memo1->Text(), "one\r\ntwo\r\nthree\r\n\xE6\x97\xA5");
   EXPECT_FALSE(Form1->Memo1->Modified());
@@ -536,6 +545,7 @@ TEST_F(MainWindow, FindSelectsTheFirstOccurrenceEveryTime) {
   ModalAnswer::Press(QMessageBox::Ok);
   FindNext("ABC");
   EXPECT_EQ(LastSeen().Text, QString("Could not find \"ABC\" in Memo1."));
+  EXPECT_EQ(LastSeen().Title, QString::fromUtf8("エラー"));
   EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
   EXPECT_EQ(LastSeen().Buttons.size(), 1);
   EXPECT_EQ(Form1->Memo1->SelStart(), 4);

@@ -104,6 +104,23 @@ TEST_F(Marking, TheKeywordWindowFeedsRuleZero) {
   EXPECT_EQ(Form2->Memo1->Text(), "html");
 }
 
+// The keyword window wraps a long line on screen; the keyword is still the line as typed.
+TEST_F(Marking, AKeywordWiderThanTheKeywordWindowStaysOneKeyword) {
+  Form1->N16->Click();
+  QApplication::processEvents();
+  const char* typed = "averyveryverylongkeyword;blue";
+  TypeKeywords(typed);
+  QTest::keyClick(Form2->Memo1->Window(), Qt::Key_Return);
+  TypeKeywords("x");
+  ASSERT_GT(Form2->Memo1->Lines()->Count(), 2) << "the window no longer wraps the long line";
+  TStrings* keywords = Memo().ColorRules()->Items(0)->Keywords();
+  ASSERT_EQ(keywords->Count(), 2);
+  EXPECT_EQ(keywords->Get(0), typed);
+  EXPECT_EQ(keywords->Get(1), "x");
+  Memo().SetText("an averyveryverylongkeyword here");
+  EXPECT_EQ(Painted(), (std::vector<KeyRun>{{3, 26, clBlue, 0, 1}}));
+}
+
 TEST_F(Marking, TheMarkSwitchTurnsBothRulesOffAndOn) {
   Memo().SetText("<b> html");
   TypeKeywords("html");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CharBoundary.h"
 #include "ColMemo/ColorRule.h"
 #include "CursorResource.h"
 #include "PaintClip.h"
@@ -196,15 +197,20 @@ Integer TColorMemo::FindHotSpots(Integer Index, char* TextBuffer, Integer ScanSt
   const THotSpot& hs = *HotSpot();
   if (!hs.Active || hs.BeginChar == 0) return Index;
   Integer i = Index;
+  const char begin[2] = {hs.BeginChar, 0}, end[2] = {hs.EndChar, 0};
+  // Markers count only where a character starts; origin is one at or before the search.
+  std::size_t origin = static_cast<std::size_t>(ScanStart);
   const char* p = TextBuffer + ScanStart;
   for (;;) {
-    const char* b = std::strchr(p, hs.BeginChar);
+    const char* b = FindAtCharStart(TextBuffer, origin, static_cast<std::size_t>(p - TextBuffer), begin);
     if (!b) return i;
     const Integer bo = static_cast<Integer>(b - TextBuffer);
     TKeyDescr* d = KeyList->TakeSlot(i);
     *d = TKeyDescr{bo, bo, hs.MarkerColor, ZOrderHotSpotMarker, 0};
     // The end marker is never the terminating zero.
-    const char* e = hs.EndChar ? std::strchr(b + 1, hs.EndChar) : nullptr;
+    const char* e = hs.EndChar ? FindAtCharStart(TextBuffer, static_cast<std::size_t>(bo),
+                                                 static_cast<std::size_t>(bo) + 1, end)
+                               : nullptr;
     if (!e) {
       d->KeyStart = EmptyKeyStart;
       return i;
@@ -220,6 +226,7 @@ Integer TColorMemo::FindHotSpots(Integer Index, char* TextBuffer, Integer ScanSt
     *d = TKeyDescr{eo, eo, hs.MarkerColor, ZOrderHotSpotMarker, 0};
     NoteKeyExtent(*d);
     ++i;
+    origin = static_cast<std::size_t>(eo);
     p = e + 1;
   }
 }
@@ -328,7 +335,9 @@ void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
   Integer startLine = 0;
   if (first > 0) startLine = FColorRules->Count() > 0 ? first - FColorRules->Items(0)->KeyMaxHeight + 1 : first;
   if (startLine < 0) startLine = 0;
-  const Integer scanStart = std::max(0, LineIndex(startLine));
+  // A first line past the last one leaves nothing to scan: the scan starts at the end.
+  const Integer startIndex = LineIndex(startLine);
+  const Integer scanStart = startIndex < 0 ? t : startIndex;
   Integer e = scanStart;
   Integer endOffset = -1;
   const Integer bottom = ClientHeight();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CharBoundary.h"
+#include "CodePage.h"
 #include "ColMemo/DrawRules.h"
 #include "ColMemo/TextToColor.h"
 
@@ -17,14 +19,19 @@ bool IsBlankText(const AnsiString& s) {
   return true;
 }
 
+// Folds a-z to A-Z in single-byte characters only; a double-byte character stays whole.
 void UpperCase(AnsiString& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (std::size_t i = 0; i < s.size();) {
+    const int n = CharLength(s.data() + i, s.size() - i);
+    if (n == 1 && s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+    i += static_cast<std::size_t>(n);
+  }
 }
 
+// A marker longer than the field is cut, back to the start of a character it would split.
 void SetMarker(char (&Field)[KeyPairMarkerMax + 1], const AnsiString& Marker) {
   std::memset(Field, 0, sizeof Field);
-  std::memcpy(Field, Marker.data(), std::min<std::size_t>(Marker.size(), KeyPairMarkerMax));
+  std::memcpy(Field, Marker.data(), CharPrefixLength(Marker.data(), Marker.size(), KeyPairMarkerMax));
 }
 
 int LineCount(const TStrings* L) { return L ? L->Count() : 0; }

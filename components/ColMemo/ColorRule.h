@@ -78,7 +78,7 @@ class TColorRule : public TCollectionItem {
   Integer FindEventKeys(Integer Index, char* TextBuffer, Integer ScanStart, TKeyDescrList* KeyList);
   Integer FindPairs(Integer Index, char* TextBuffer, Integer ScanStart, Integer EndOffset, TKeyDescrList* KeyList);
   // The marker entry whose begin marker comes first at or after P; -1 for none.
-  int FindBegin(const char* TextBuffer, Integer P);
+  int FindBegin(const char* TextBuffer, Integer Origin, Integer P);
   void NoteKey(const TKeyDescr& Key) const;
 
   TColorMemo* FOwnerMemo;

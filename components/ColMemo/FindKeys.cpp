@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "CharBoundary.h"
+#include "CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/KeyDescr.h"
@@ -55,8 +57,16 @@ Integer TColorRule::FindKeywords(Integer Index, char* TextBuffer, Integer ScanSt
       FUpperTextSize = static_cast<Integer>(n);
     }
     char* up = FUpperText.get();
+    const bool doubleByte = SystemCodePage() == CP_SHIFTJIS;
     for (std::size_t k = 0; k < n; ++k) {
       const char c = text[k];
+      // The second byte of a double-byte character is no letter, whatever its value.
+      if (doubleByte && static_cast<unsigned char>(c) >= 0x81 && CharLength(text + k, n - k) == 2) {
+        up[k] = c;
+        up[k + 1] = text[k + 1];
+        ++k;
+        continue;
+      }
       up[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     up[n] = 0;
@@ -91,11 +101,22 @@ Integer TColorRule::FindKeywords(Integer Index, char* TextBuffer, Integer ScanSt
     const std::size_t len = std::min(keyword.size(), KeywordLenMax);
     const std::string_view cur(FCurKeyword, matchLen);
 
+    // A match counts only where a character starts; origin is a character start at or
+    // before the next match, so that each check looks back no further than the last one.
+    std::size_t origin = 0;
     std::size_t q = searched.find(cur);
     while (q != std::string_view::npos) {
+      if (!IsCharStart(s, origin, q)) {
+        q = searched.find(cur, q + 1);
+        continue;
+      }
+      const std::size_t from = origin;
+      origin = q;
       bool accept = PartWord;
       if (!accept) {
-        const unsigned char prev = q == 0 ? before0 : static_cast<unsigned char>(s[q - 1]);
+        // The character before: a byte that ends a double-byte character is no letter.
+        unsigned char prev = q == 0 ? before0 : static_cast<unsigned char>(s[q - 1]);
+        if (q > 0 && IsWordLetter(prev) && !IsCharStart(s, from, q - 1)) prev = 0;
         // Past the end of the searched text there is nothing: a non-letter.
         const unsigned char next = q + len < n ? static_cast<unsigned char>(s[q + len]) : 0;
         accept = !IsWordLetter(prev) && !IsWordLetter(next);
@@ -145,12 +166,13 @@ Integer TColorRule::FindEventKeys(Integer Index, char* TextBuffer, Integer ScanS
   return i;
 }
 
-int TColorRule::FindBegin(const char* TextBuffer, Integer P) {
+int TColorRule::FindBegin(const char* TextBuffer, Integer Origin, Integer P) {
   int winner = -1;
   Integer best = 0;
   for (int k = 0; FKeyPairs && k < KeyPairMax && FKeyPairs[k].PairBegin[0]; ++k) {
     TKeyPair& pair = FKeyPairs[k];
-    const char* found = std::strstr(TextBuffer + P, pair.PairBegin);
+    const char* found = FindAtCharStart(TextBuffer, static_cast<std::size_t>(Origin), static_cast<std::size_t>(P),
+                                        pair.PairBegin);
     pair.PairFound = found ? static_cast<Integer>(found - TextBuffer) : -1;
     // The first in the text wins; on a tie the entry earlier in the table.
     if (pair.PairFound >= 0 && (winner < 0 || pair.PairFound < best)) {
@@ -166,8 +188,10 @@ Integer TColorRule::FindPairs(Integer Index, char* TextBuffer, Integer ScanStart
   const bool lineEnd = KeyDrawingType == dtBeginLineEnd;
   Integer i = Index;
   Integer p = ScanStart;
+  // A character start at or before p: markers match only where a character starts.
+  Integer origin = ScanStart;
   for (;;) {
-    const int k = FindBegin(TextBuffer, p);
+    const int k = FindBegin(TextBuffer, origin, p);
     if (k < 0) break;
     const TKeyPair& pair = FKeyPairs[k];
     TKeyDescr* d = KeyList->TakeSlot(i);
@@ -181,8 +205,11 @@ Integer TColorRule::FindPairs(Integer Index, char* TextBuffer, Integer ScanStart
       const Integer e = static_cast<Integer>((crlf ? crlf : at + std::strlen(at)) - TextBuffer);
       d->KeyEnd = e + endLen - 1;
       next = e + 1;
+      origin = e;
     } else {
-      const char* end = endLen > 0 ? std::strstr(TextBuffer + pair.PairFound + 1, pair.PairEnd) : nullptr;
+      const char* end = endLen > 0 ? FindAtCharStart(TextBuffer, static_cast<std::size_t>(pair.PairFound),
+                                                     static_cast<std::size_t>(pair.PairFound) + 1, pair.PairEnd)
+                                   : nullptr;
       if (!end) {
         // A begin marker without its end ends the search; the slot is left
         // for the next writer.
@@ -192,6 +219,7 @@ Integer TColorRule::FindPairs(Integer Index, char* TextBuffer, Integer ScanStart
       const Integer e = static_cast<Integer>(end - TextBuffer);
       d->KeyEnd = e + endLen - 1;
       next = e + 1;
+      origin = e;
     }
     d->KeyColor = pair.PairColor;
     d->KeyFlag = 0;
