@@ -46,13 +46,25 @@ cat >"$work/rc.xml" <<'XML'
   <desktops><number>1</number></desktops>
 </openbox_config>
 XML
-XDG_CONFIG_HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-if ! wait_for 60 xprop -root _NET_SUPPORTING_WM_CHECK; then
-  echo "openbox did not start:"; cat "$work/openbox.log"; exit 1
-fi
-until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do
-  [ "$SECONDS" -ge 120 ] && { echo "openbox did not take over the display"; exit 1; }
+# openbox announces itself on the root window once it manages the display;
+# should it end before that, it is started again (a few times); the log is shown on failure.
+start_openbox() {
+  XDG_CONFIG_HOME="$work" openbox --config-file "$work/rc.xml" >>"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+}
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+start_openbox
+starts=1
+deadline=$((SECONDS + 180))
+until managed; do
+  if ! kill -0 "$wm_pid" 2>/dev/null; then
+    if [ "$starts" -ge 3 ]; then echo "openbox ended before it managed the display:"; cat "$work/openbox.log"; exit 1; fi
+    start_openbox
+    starts=$((starts + 1))
+  fi
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "openbox did not take over the display (started $starts times):"; cat "$work/openbox.log"; exit 1
+  fi
   sleep 0.2
 done
 
