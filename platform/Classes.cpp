@@ -74,11 +74,11 @@ bool SameText(const std::string& A, const std::string& B) {
 
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == Name) return;
-  if (!NewName.empty() && !IsIdentifier(NewName)) throw EComponentError("'" + NewName + "' is not a valid component name");
+  if (!NewName.empty() && !IsIdentifier(NewName)) throw EComponentError(SInvalidName(NewName));
   if (FOwner && !NewName.empty())
     for (TComponent* c : FOwner->FComponents)
       if (c != this && SameText(c->Name, NewName))
-        throw EComponentError("A component named " + NewName + " already exists");
+        throw EComponentError(SDuplicateName(NewName));
   Name = NewName;
 }
 

@@ -14,6 +14,14 @@ String SFCreateError(const String& FileName);  // a file that cannot be created 
 extern const char* const SIsAFolder;
 extern const char* const SNotARegularFile;
 extern const char* const SFileTooLarge;
+// Streams and the pictures read from them.
+extern const char* const SReadError;
+extern const char* const SWriteError;
+extern const char* const SInvalidBinary;
+String SClassNotFound(const String& ClassName);
+extern const char* const SInvalidBitmap;
+extern const char* const SInvalidIcon;
+extern const char* const SChangeIconSize;
 // The settings file.
 String SIniFileWriteError(const String& FileName);
 // Objects and lists.
@@ -22,6 +30,10 @@ String SListIndexError(Integer Index);
 String SListCountError(Integer Count);
 String SListCapacityError(Integer Capacity);
 extern const char* const SMemoTextTooLarge;
+extern const char* const SInvalidCast;
+// Component names.
+String SInvalidName(const String& Name);
+String SDuplicateName(const String& Name);
 extern const char* const SUnknownError;
 // No display to show the program on.
 String SDisplayUnreachable(const String& Display);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "Consts.h"
 #include "FileIO.h"
 #include "QtBridge.h"
 
@@ -30,13 +31,13 @@ QByteArray ReadRest(TStream& Stream, Integer Count) {
   return bytes;
 }
 
-QImage Decode(const QByteArray& Bytes, const char* Format, const char* What) {
+QImage Decode(const QByteArray& Bytes, const char* Format, const char* Invalid) {
   QBuffer buffer;
   buffer.setData(Bytes);
   QImageReader reader(&buffer, Format);
   reader.setDecideFormatFromContent(false);
   QImage image = reader.read();
-  if (image.isNull()) throw EInvalidGraphic(std::string(What) + " image is not valid");
+  if (image.isNull()) throw EInvalidGraphic(Invalid);
   return image;
 }
 
@@ -45,7 +46,7 @@ void Encode(TStream& Stream, const QImage& Image, const char* Format) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, Format);
-  if (!writer.write(Image)) throw EWriteError("Stream write error");
+  if (!writer.write(Image)) throw EWriteError(SWriteError);
   Stream.WriteBuffer(bytes.constData(), static_cast<Integer>(bytes.size()));
 }
 
@@ -68,7 +69,7 @@ void TGraphic::ReadData(TStream& Stream) {
   std::uint8_t size[4];
   Stream.ReadBuffer(size, 4);
   const std::uint32_t count = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::uint32_t>(size[3]) << 24;
-  if (count > static_cast<std::uint32_t>(Stream.Size() - Stream.Position())) throw EReadError("Stream read error");
+  if (count > static_cast<std::uint32_t>(Stream.Size() - Stream.Position())) throw EReadError(SReadError);
   TMemoryStream file(ReadRest(Stream, static_cast<Integer>(count)).toStdString());
   LoadFromStream(file);
 }
@@ -177,7 +178,7 @@ TBitmap* TBitmap::FromHandle(HBITMAP Handle) {
 
 void TBitmap::LoadFromStream(TStream& Stream) {
   const QByteArray bytes = ReadRest(Stream, Stream.Size() - Stream.Position());
-  *FImage = Decode(bytes, "BMP", "Bitmap").convertToFormat(QImage::Format_RGB32);
+  *FImage = Decode(bytes, "BMP", SInvalidBitmap).convertToFormat(QImage::Format_RGB32);
   FWidth = FImage->width();
   FHeight = FImage->height();
   Changed();
@@ -209,13 +210,13 @@ void TIcon::Assign(TPersistent* Source) {
   TGraphic::Assign(Source);
 }
 
-void TIcon::SetWidth(Integer) { throw EInvalidGraphic("Cannot change the size of an icon"); }
+void TIcon::SetWidth(Integer) { throw EInvalidGraphic(SChangeIconSize); }
 
-void TIcon::SetHeight(Integer) { throw EInvalidGraphic("Cannot change the size of an icon"); }
+void TIcon::SetHeight(Integer) { throw EInvalidGraphic(SChangeIconSize); }
 
 void TIcon::LoadFromStream(TStream& Stream) {
   const QByteArray bytes = ReadRest(Stream, Stream.Size() - Stream.Position());
-  *FImage = Decode(bytes, "ICO", "Icon").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  *FImage = Decode(bytes, "ICO", SInvalidIcon).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   Changed();
 }
 
@@ -252,7 +253,7 @@ void TPicture::SetGraphic(TGraphic* Value) {
     return;
   }
   std::unique_ptr<TGraphic> copy = CreateGraphic(Value->ClassName());
-  if (!copy) throw EConvertError("Cannot assign a " + Value->ClassName() + " to a TPicture");
+  if (!copy) throw EConvertError(SAssignError(Value->ClassName(), "TPicture"));
   copy->Assign(Value);
   Replace(std::move(copy));
 }
@@ -295,7 +296,7 @@ void TPicture::ReadData(TStream& Stream) {
     return;
   }
   std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
-  if (!graphic) throw EReadError("Class " + name + " not found");
+  if (!graphic) throw EReadError(SClassNotFound(name));
   graphic->ReadData(Stream);
   Replace(std::move(graphic));
 }

@@ -15,6 +15,7 @@
 #include "EventGuard.h"
 #include "Forms.h"
 #include "QtBridge.h"
+#include "WidgetWindow.h"
 
 TShortCut ShortCut(Word Key, TShiftState Shift) {
   TShortCut sc = Key & 0xFF;
@@ -482,9 +483,11 @@ BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, HBIT
   return TRUE;
 }
 
-BOOL DrawMenuBar(TForm* Window) {
-  if (!Window || !Window->Menu() || !Window->Menu()->MenuBar()) return FALSE;
-  QMenuBar* bar = Window->Menu()->MenuBar();
+BOOL DrawMenuBar(HWND Wnd) {
+  auto* window = dynamic_cast<TWidgetWindow*>(Wnd);
+  auto* form = window ? dynamic_cast<TForm*>(window->Control()) : nullptr;
+  if (!form || !form->Menu() || !form->Menu()->MenuBar()) return FALSE;
+  QMenuBar* bar = form->Menu()->MenuBar();
   bar->updateGeometry();
   bar->update();
   return TRUE;

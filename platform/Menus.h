@@ -7,6 +7,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 #include "VirtualKeys.h"
+#include "WinApi.h"
 
 class QAction;
 class QMenu;
@@ -140,4 +141,4 @@ UINT GetMenuItemID(HMENU Menu, int Pos);
 BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, const String& NewItem);
 BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, HBITMAP NewItem);
 // Redraws the menu bar of a form's window.
-BOOL DrawMenuBar(TForm* Window);
+BOOL DrawMenuBar(HWND Wnd);

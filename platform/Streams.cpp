@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Consts.h"
+
 void TStream::ReadBuffer(void* Buffer, Integer Count) {
-  if (Count < 0 || Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+  if (Count < 0 || Read(Buffer, Count) != Count) throw EReadError(SReadError);
 }
 
 void TStream::WriteBuffer(const void* Buffer, Integer Count) {
-  if (Count < 0 || Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+  if (Count < 0 || Write(Buffer, Count) != Count) throw EWriteError(SWriteError);
 }
 
 Integer TMemoryStream::Read(void* Buffer, Integer Count) {
@@ -36,11 +38,11 @@ std::string HexToBin(const std::string& Hex) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
   };
-  if (Hex.size() % 2 != 0) throw EReadError("Invalid binary value");
+  if (Hex.size() % 2 != 0) throw EReadError(SInvalidBinary);
   std::string bytes(Hex.size() / 2, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int hi = digit(Hex[2 * i]), lo = digit(Hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) throw EReadError("Invalid binary value");
+    if (hi < 0 || lo < 0) throw EReadError(SInvalidBinary);
     bytes[i] = static_cast<char>(hi << 4 | lo);
   }
   return bytes;

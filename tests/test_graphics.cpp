@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include "Consts.h"
 #include "Graphics.h"
 #include "QtBridge.h"
 #include "Streams.h"
@@ -234,13 +235,13 @@ TEST(Picture, BadStreamsRaiseClearErrors) {
   const std::string bmp = Encoded(QImage(2, 2, QImage::Format_RGB32), "BMP");
   struct Case {
     std::string Stream;
-    const char* Message;
+    std::string Message;
   };
   const Case cases[] = {
-      {PictureStream("TMetafile", bmp), "Class TMetafile not found"},
-      {PictureStream("TBitmap", bmp).substr(0, 20), "Stream read error"},
-      {PictureStream("TBitmap", "BMnot a bitmap at all"), "Bitmap image is not valid"},
-      {std::string("\x07TBit"), "Stream read error"},
+      {PictureStream("TMetafile", bmp), SClassNotFound("TMetafile")},
+      {PictureStream("TBitmap", bmp).substr(0, 20), SReadError},
+      {PictureStream("TBitmap", "BMnot a bitmap at all"), SInvalidBitmap},
+      {std::string("\x07TBit"), SReadError},
   };
   for (const Case& c : cases) {
     TMemoryStream stream(c.Stream);

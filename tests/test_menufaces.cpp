@@ -104,7 +104,7 @@ TEST_F(BarForm, BitmapEntriesShowPixelForPixelAndKeepCommandCheckAndSubMenu) {
   ASSERT_TRUE(ModifyMenuA(menu->Items()->Handle(), 0, MF_BYPOSITION | MF_BITMAP, GetMenuItemID(menu->Items()->Handle(), 0), big->Handle()));
   ASSERT_TRUE(ModifyMenuA(menu->Items()->Handle(), shade->Command(), MF_BYCOMMAND | MF_BITMAP, shade->Command(), small->Handle()));
   ASSERT_TRUE(ModifyMenuA(file->Handle(), 1, MF_BYPOSITION | MF_BITMAP, GetMenuItemID(file->Handle(), 1), check->Handle()));
-  ASSERT_TRUE(DrawMenuBar(form));
+  ASSERT_TRUE(DrawMenuBar(form->Handle()));
   Show();
   const QImage bar = Grab(Bar());
   const QPoint at = Find(bar, big->Image());

@@ -1,5 +1,7 @@
 #include "AnimWnd.h"
 
+#include "Consts.h"
+
 namespace {
 const char* const kOnePerForm = "AnimateWindowはフォームに一つしか置けません";
 
@@ -59,7 +61,7 @@ void TAnimateWindow::SetParentComponent(TComponent* Value) {
 
 HWND TAnimateWindow::FormHandle() const {
   auto* form = dynamic_cast<TForm*>(HookedForm);
-  if (!form) throw EInvalidCast("Invalid class typecast");
+  if (!form) throw EInvalidCast(SInvalidCast);
   return form->Handle();
 }
 

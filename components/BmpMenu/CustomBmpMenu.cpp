@@ -34,5 +34,5 @@ void TCustomBmpMenu::Notification(TComponent* AComponent, TOperation Operation) 
 void TCustomBmpMenu::RedrawMenuBar(TComponent* Menu) {
   auto* mainMenu = dynamic_cast<TMainMenu*>(Menu);
   auto* form = dynamic_cast<TForm*>(Owner());
-  if (mainMenu && form && form->Menu() == mainMenu) DrawMenuBar(form);
+  if (mainMenu && form && form->Menu() == mainMenu) DrawMenuBar(form->Handle());
 }

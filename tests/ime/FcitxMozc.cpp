@@ -102,9 +102,9 @@ class FcitxMozc : public ::testing::Test {
 
   void Focus(QWidget* W) {
     host->Window()->activateWindow();
-    QTest::qWaitForWindowActive(host->Window(), 10000);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host->Window(), Patience)) << "the window never became active";
     W->setFocus();
-    QTest::qWaitFor([&] { return W->hasFocus(); }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W->hasFocus(); }, Patience)) << "the widget never took the focus";
     QApplication::processEvents();
   }
 
