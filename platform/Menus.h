@@ -13,7 +13,6 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QWidget;
-class TForm;
 class TMenuItem;
 
 // A menu as the system knows it: the entries of an item's sub-menu (for the root item of a
