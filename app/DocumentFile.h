@@ -8,7 +8,8 @@ AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
 
 // The file's bytes with CR LF line breaks. Raises EFOpenError naming the file.
 AnsiString ReadDocumentFile(const String& Path, bool DoubleByte);
-// Writes Text byte for byte; a failed write leaves the old file intact. Raises EFCreateError.
+// Writes Text byte for byte by a safe save: a failed write leaves the old file intact.
+// Raises EFCreateError naming the file.
 void WriteDocumentFile(const String& Path, const AnsiString& Text);
 
 // The folder of a path: everything before its last "/", "/" for a file in the root, and

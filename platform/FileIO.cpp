@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "QtBridge.h"
 
@@ -29,30 +28,6 @@ std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
       throw EFOpenError("Cannot open file \"" + Path + "\". The file is too large.");
   }
   return bytes;
-}
-
-void WriteFileBytes(const String& Path, const std::string& Bytes) {
-  QSaveFile file(ToQString(Path));
-  auto fail = [&](const QString& why) {
-    file.cancelWriting();
-    throw EFCreateError("Cannot create file \"" + Path + "\". " + FromQString(why));
-  };
-  if (QFileInfo(ToQString(Path)).isDir()) fail(QStringLiteral("It is a folder."));
-  // A writable file in a folder we may not write to can only be saved in place.
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-  const char* p = Bytes.data();
-  qint64 left = static_cast<qint64>(Bytes.size());
-  while (left > 0) {
-    const qint64 n = file.write(p, left);
-    if (n <= 0) fail(file.errorString());
-    p += n;
-    left -= n;
-  }
-  if (!file.commit()) {
-    // commit() closes the file; keep the reason before it is gone.
-    throw EFCreateError("Cannot create file \"" + Path + "\". " + FromQString(file.errorString()));
-  }
 }
 
 bool FileExists(const String& Path) {

@@ -8,6 +8,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "QtBridge.h"
+#include "SafeSave.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, c
   out.reserve(bytes.size() + entry.size() + 16);
   for (const Line& l : lines) out += l.Body + l.Break;
   try {
-    WriteFileBytes(FFileName, out);
+    SaveFileAtomically(FFileName, out);
   } catch (const EStreamError&) {
     throw EIniFileException("Unable to write to " + FFileName);
   }
