@@ -1,10 +1,19 @@
 #include "Font.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 constexpr int kPixelsPerInch = 96;
+
+// -Value * Mul / Div rounded half away from zero, kept within Integer: any height or size a
+// settings file holds converts without overflow.
+Integer NegatedScaled(Integer Value, int Mul, int Div) {
+  const long long r = std::llround(-static_cast<double>(Value) * Mul / Div);
+  return static_cast<Integer>(std::clamp<long long>(r, INT_MIN, INT_MAX));
 }
+}  // namespace
 
 TFont::TFont() = default;
 
@@ -35,11 +44,11 @@ void TFont::SetHeight(Integer Value) {
 }
 
 Integer TFont::Size() const {
-  return static_cast<Integer>(std::lround(-FHeight * 72.0 / kPixelsPerInch));
+  return NegatedScaled(FHeight, 72, kPixelsPerInch);
 }
 
 void TFont::SetSize(Integer Value) {
-  SetHeight(-static_cast<Integer>(std::lround(Value * static_cast<double>(kPixelsPerInch) / 72.0)));
+  SetHeight(NegatedScaled(Value, kPixelsPerInch, 72));
 }
 
 void TFont::SetCharset(Byte Value) {

@@ -40,6 +40,8 @@ TEST_F(IniFile, IntegersReadAsTheLibraryReadsThem) {
       {"$300", 768},      {"$FFFFFFFF", -1}, {"  42  ", 42},   {"abc", 99},      {"12px", 99},
       {"", 99},           {"0x", 99},        {"$", 99},        {"2147483647", 2147483647},
       {"2147483648", 99}, {"-2147483648", -2147483647 - 1},    {"\"300\"", 300}, {"1e3", 99},
+      // The smallest Integer in hexadecimal, and signs over all 32 bits.
+      {"-$80000000", -2147483647 - 1}, {"-0x80000000", -2147483647 - 1}, {"-$FFFFFFFF", 1},
   };
   for (const Case& c : cases) {
     Spit(path, std::string("[data]\r\nwidth=") + c.text + "\r\n");
