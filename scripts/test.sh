@@ -12,14 +12,17 @@ for arg in "$@"; do
     *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
   esac
 done
-"$here/scripts/deps.sh"
 if [ "$sanitize" -eq 0 ]; then
+  "$here/scripts/deps.sh"
   "$here/scripts/build.sh" -DTYPEWRITER_TESTS=ON
   cd "$here/build"
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
   exit
 fi
-cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+"$here/scripts/deps.sh" clang libclang-rt-14-dev
+# clang builds it quicker; light optimisation and line tables keep reports readable.
+cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DTYPEWRITER_TESTS=ON -DTYPEWRITER_SANITIZE=ON >/dev/null
 cmake --build "$here/build-sanitize" -j"$(nproc)"
 cd "$here/build-sanitize"
