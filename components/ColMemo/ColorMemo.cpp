@@ -465,9 +465,8 @@ void TColorMemo::DrawKey(const TKeyDescr& Key, Integer H) {
   canvas.Font()->SetColor(Key.KeyColor);
   if (Key.KeyEnd == EmptyKeyStart || Key.KeyZOrder >= ZOrderSelection) return;
   // A handler's key may reach past the text: only its text is drawn, line by line.
-  if (Key.KeyStart >= FTextLen) return;
   TKeyDescr D = Key;
-  D.KeyEnd = std::min(D.KeyEnd, FTextLen - 1);
+  if (D.KeyStart < FTextLen) D.KeyEnd = std::min(D.KeyEnd, FTextLen - 1);
   const TPoint last = PosFromChar(D.KeyEnd);
   if (last.Y <= at.Y) {
     AnsiString str = PieceText(D.KeyStart, D.KeyEnd - D.KeyStart + 1);
