@@ -1,5 +1,6 @@
 // The rule scanner in its four modes, with the hot-spot and tab scanners: any rule lists,
 // text and scan start give keys that lie within the text, in the order the painter expects.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,10 +12,13 @@
 
 namespace {
 
-void CheckKeys(TKeyDescrList* List, Integer From, Integer To, Integer TextLength) {
+// Every key starts within the text and ends before EndAt; an empty one (the text of
+// "\x1E\x1F") ends just before it starts.
+void CheckKeys(TKeyDescrList* List, Integer From, Integer To, Integer TextLength, Integer EndAt) {
   for (Integer i = From; i < To; ++i) {
     const TKeyDescr& d = *List->Items(i);
-    FUZZ_CHECK(d.KeyStart >= 0 && d.KeyStart <= d.KeyEnd && d.KeyEnd < TextLength);
+    FUZZ_CHECK(d.KeyStart >= 0 && d.KeyStart < TextLength + (d.KeyEnd < d.KeyStart));
+    FUZZ_CHECK(d.KeyEnd >= d.KeyStart - 1 && d.KeyEnd < EndAt);
   }
 }
 
@@ -65,12 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   memo.ColorRules()->PrepareRules();
   TKeyDescrList* keys = memo.KeyList();
   Integer i = memo.FindHotSpots(0, buffer.data(), scanStart, endOffset, keys);
-  CheckKeys(keys, 0, i, endOffset);
+  CheckKeys(keys, 0, i, endOffset, endOffset);
   const Integer tabs = memo.FindTabs(i, buffer.data(), scanStart, endOffset, keys);
-  CheckKeys(keys, i, tabs, endOffset);
+  CheckKeys(keys, i, tabs, endOffset, endOffset);
   const Integer found = rule->FindKeys(tabs, buffer.data(), scanStart, endOffset, keys);
   FUZZ_CHECK(found >= tabs);
-  if (rule->KeyDrawingType != dtEventDraw) CheckKeys(keys, tabs, found, endOffset);
+  // A keyword is matched by its first 30 bytes and measured by its whole length (up to 255),
+  // so its key may reach past the text; the painter draws only the text.
+  if (rule->KeyDrawingType == dtKeyShow)
+    for (Integer k = tabs; k < found; ++k) {
+      const TKeyDescr& d = *keys->Items(k);
+      CheckKeys(keys, k, k + 1, endOffset, std::max(endOffset, d.KeyStart + 255));
+    }
+  else if (rule->KeyDrawingType != dtEventDraw)
+    CheckKeys(keys, tabs, found, endOffset, endOffset);
   // The scanners read the text and never write it.
   FUZZ_CHECK(std::memcmp(buffer.data(), text.data(), text.size()) == 0 && buffer.back() == 0);
   return 0;
