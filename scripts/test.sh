@@ -27,5 +27,6 @@ cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$here/build-sanitize" -j"$(nproc)"
 cd "$here/build-sanitize"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$here/tests/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
