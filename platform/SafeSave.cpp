@@ -165,9 +165,10 @@ void CheckStillThere(const String& path, int fd) {
 }
 
 // Writes the bytes to a temporary file beside the target and renames it over the target.
-// Old, when given, is the target's status and a descriptor on it: the new file takes its
-// permissions, and with oldFd also its owner, group and attributes, or nothing happens and false comes back with the reason in `whyNot`.
-// Write failures throw: the target is untouched then.
+// Old, when given, is the target's status: the new file takes its permissions, and with a
+// descriptor on it (oldFd) also its owner, group and attributes. Where that cannot be done,
+// nothing changes and false comes back with the reason in whyNot. Write failures throw; the
+// target is untouched then.
 bool ReplaceByRename(const String& target, const std::string& bytes, const struct stat* old, int oldFd, int& whyNot) {
   const String folder = FolderOfPath(target);
   String temp = InFolder(folder, "." + NameOfPath(target) + ".XXXXXX");
