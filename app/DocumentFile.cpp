@@ -1,6 +1,7 @@
 #include "DocumentFile.h"
 
 #include "FileIO.h"
+#include "SafeSave.h"
 
 namespace {
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -34,7 +35,7 @@ AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* Nu
   return NormalizeLineBreaks(bytes, DoubleByte);
 }
 
-void WriteDocumentFile(const String& Path, const AnsiString& Text) { WriteFileBytes(Path, Text); }
+void WriteDocumentFile(const String& Path, const AnsiString& Text) { SaveFileSafely(Path, Text); }
 
 String FolderOf(const String& Path) {
   const std::size_t slash = Path.rfind('/');

@@ -11,7 +11,8 @@ AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
 // The file's bytes with CR LF line breaks. Raises EFOpenError naming the file. NulAt, when
 // given, receives the offset in the file of its first NUL byte, or npos when it has none.
 AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt = nullptr);
-// Writes Text byte for byte; a failed write leaves the old file intact. Raises EFCreateError.
+// Writes Text byte for byte by a safe save: a failed write leaves the old file intact.
+// Raises EFCreateError naming the file.
 void WriteDocumentFile(const String& Path, const AnsiString& Text);
 
 // The folder of a path: everything before its last "/", "/" for a file in the root, and

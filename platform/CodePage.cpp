@@ -150,7 +150,10 @@ char32_t DecodeChar(const char* P, std::size_t Avail, int& Length) {
 std::size_t CharStartAt(const char* Text, std::size_t LineStart, std::size_t Offset) {
   std::size_t i = LineStart;
   while (i < Offset) {
-    std::size_t n = static_cast<std::size_t>(CharLength(Text + i, Offset + 4 - i));
+    // A character has at most 4 bytes; past Offset, reading stops at the terminating zero.
+    std::size_t avail = Offset + 1 - i;
+    while (avail < 4 && Text[i + avail - 1] != '\0') ++avail;
+    std::size_t n = static_cast<std::size_t>(CharLength(Text + i, avail));
     if (i + n > Offset) return i;
     i += n;
   }

@@ -31,7 +31,8 @@ int CharLength(const char* P, std::size_t Avail);
 char32_t DecodeChar(const char* P, std::size_t Avail, int& Length);
 
 // The start of the character that holds byte Offset of Text, scanning from LineStart, a known
-// character boundary at or before Offset.
+// character boundary at or before Offset. Text ends with a zero byte at or after Offset;
+// nothing past it is read.
 std::size_t CharStartAt(const char* Text, std::size_t LineStart, std::size_t Offset);
 
 // Document bytes <-> Unicode. Invalid sequences show as U+FFFD; characters the code page

@@ -24,6 +24,10 @@ const char* const SMsgDlgConfirm = "確認";
 String SFOpenError(const String& FileName) { return "ファイル \"" + FileName + "\" を開けません。"; }
 String SFReadError(const String& FileName) { return "ファイル \"" + FileName + "\" を読み込めません。"; }
 String SFCreateError(const String& FileName) { return "ファイル \"" + FileName + "\" を作成できません。"; }
+String SNoBackup(const String& Reason) { return "古い内容のバックアップを作れませんでした (" + Reason + ")。"; }
+String SOldContentKeptIn(const String& Reason, const String& Backup) {
+  return Reason + "。古い内容は \"" + Backup + "\" に残っています。";
+}
 String SIniFileWriteError(const String& FileName) { return "\"" + FileName + "\" に書き込めません。"; }
 String SAssignError(const String& SourceName, const String& DestName) {
   return SourceName + " を " + DestName + " に代入できません";

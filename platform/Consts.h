@@ -22,6 +22,9 @@ String SClassNotFound(const String& ClassName);
 extern const char* const SInvalidBitmap;
 extern const char* const SInvalidIcon;
 extern const char* const SChangeIconSize;
+// A save that could not keep the old content aside, or that kept it aside in Backup.
+String SNoBackup(const String& Reason);
+String SOldContentKeptIn(const String& Reason, const String& Backup);
 // The settings file.
 String SIniFileWriteError(const String& FileName);
 // Objects and lists.

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Consts.h"
 #include "QtBridge.h"
@@ -30,30 +29,6 @@ std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
       throw EFOpenError(SFOpenError(Path) + SFileTooLarge);
   }
   return bytes;
-}
-
-void WriteFileBytes(const String& Path, const std::string& Bytes) {
-  QSaveFile file(ToQString(Path));
-  auto fail = [&](const QString& why) {
-    file.cancelWriting();
-    throw EFCreateError(SFCreateError(Path) + FromQString(why));
-  };
-  if (QFileInfo(ToQString(Path)).isDir()) fail(QString::fromUtf8(SIsAFolder));
-  // A writable file in a folder we may not write to can only be saved in place.
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-  const char* p = Bytes.data();
-  qint64 left = static_cast<qint64>(Bytes.size());
-  while (left > 0) {
-    const qint64 n = file.write(p, left);
-    if (n <= 0) fail(file.errorString());
-    p += n;
-    left -= n;
-  }
-  if (!file.commit()) {
-    // commit() closes the file; keep the reason before it is gone.
-    throw EFCreateError(SFCreateError(Path) + FromQString(file.errorString()));
-  }
 }
 
 bool FileExists(const String& Path) {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,13 @@ constexpr std::size_t kFaceNameMax = 31;
 Integer MaxCharHeight() {
   if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, s->virtualGeometry().height());
   return 4096;
+}
+
+// -Value * Mul / Div rounded half away from zero, kept within Integer: any height or size a
+// settings file holds converts without overflow.
+Integer NegatedScaled(Integer Value, int Mul, int Div) {
+  const long long r = std::llround(-static_cast<double>(Value) * Mul / Div);
+  return static_cast<Integer>(std::clamp<long long>(r, INT_MIN, INT_MAX));
 }
 
 // A face name cut to the room it has, never inside a UTF-8 character.
@@ -58,13 +66,11 @@ void TFont::SetHeight(Integer Value) {
 }
 
 Integer TFont::Size() const {
-  return static_cast<Integer>(std::lround(-FHeight * 72.0 / kPixelsPerInch));
+  return NegatedScaled(FHeight, 72, kPixelsPerInch);
 }
 
 void TFont::SetSize(Integer Value) {
-  // Worked out wide: a huge size must not wrap round on its way to the height.
-  const double height = -std::round(Value * static_cast<double>(kPixelsPerInch) / 72.0);
-  SetHeight(static_cast<Integer>(std::clamp(height, -2147483647.0, 2147483647.0)));
+  SetHeight(NegatedScaled(Value, kPixelsPerInch, 72));
 }
 
 void TFont::SetCharset(Byte Value) {

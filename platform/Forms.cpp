@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -504,6 +505,9 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (prepared) return;
   prepared = true;
   QApplication::setQuitOnLastWindowClosed(false);
+  // Under a file-size limit a write past it must fail and be reported like any full disk,
+  // not end the program and the user's unsaved text with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The interface is Japanese whatever the locale, the standard dialogs' texts included.
   auto* translator = new QTranslator(qApp);
   if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -11,6 +11,7 @@
 
 #include "Consts.h"
 #include "FileIO.h"
+#include "SafeSave.h"
 #include "QtBridge.h"
 
 namespace {
@@ -62,7 +63,7 @@ void TGraphic::LoadFromFile(const String& Path) {
 void TGraphic::SaveToFile(const String& Path) {
   TMemoryStream stream;
   SaveToStream(stream);
-  WriteFileBytes(Path, stream.Bytes());
+  SaveFileSafely(Path, stream.Bytes());
 }
 
 void TGraphic::ReadData(TStream& Stream) {

@@ -9,6 +9,7 @@
 #include "Consts.h"
 #include "FileIO.h"
 #include "QtBridge.h"
+#include "SafeSave.h"
 
 namespace {
 
@@ -149,9 +150,10 @@ Integer StrToIntDef(const String& Text, Integer Default) {
     if (negative ? v > 0x80000000ull : v > 0x7FFFFFFFull) return Default;
     return negative ? static_cast<Integer>(-static_cast<std::int64_t>(v)) : static_cast<Integer>(v);
   }
-  // Hexadecimal covers all 32 bits: "$FFFFFFFF" is -1.
-  Integer r = static_cast<Integer>(static_cast<std::uint32_t>(v));
-  return negative ? -r : r;
+  // Hexadecimal covers all 32 bits: "$FFFFFFFF" is -1, and "-$80000000" the smallest Integer.
+  // The sign is applied in unsigned arithmetic, which wraps where Integer would overflow.
+  const auto bits = static_cast<std::uint32_t>(v);
+  return static_cast<Integer>(negative ? 0u - bits : bits);
 }
 
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) const {
@@ -217,7 +219,7 @@ void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, c
   out.reserve(bytes.size() + entry.size() + 16);
   for (const Line& l : lines) out += l.Body + l.Break;
   try {
-    WriteFileBytes(FFileName, out);
+    SaveFileAtomically(FFileName, out);
   } catch (const EStreamError&) {
     throw EIniFileException(SIniFileWriteError(FFileName));
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <climits>
 
 QColor ToQColor(TColor Color) {
   if (Color & clSystemColor) {
@@ -63,10 +64,12 @@ void RegisterFontSubstitutions() {
 QFont ToQFont(const TFont& Font) {
   RegisterFontSubstitutions();
   QFont f(ToQString(Font.Name()));
-  if (Font.Height() < 0)
-    f.setPixelSize(-Font.Height());
-  else if (Font.Height() > 0)
-    f.setPixelSize(Font.Height());  // cell height; close enough without the internal leading
+  // The smallest Integer has no positive counterpart; it stands for the largest height.
+  const Integer height = Font.Height() == INT_MIN ? INT_MAX : Font.Height();
+  if (height < 0)
+    f.setPixelSize(-height);
+  else if (height > 0)
+    f.setPixelSize(height);  // cell height; close enough without the internal leading
   f.setBold(Font.Style() & fsBold);
   f.setItalic(Font.Style() & fsItalic);
   f.setUnderline(Font.Style() & fsUnderline);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the editor, its tests and its benchmarks need (only what is missing).
+# Installs the Debian packages the editor, its tests and its benchmarks need (only what is missing),
+# and any packages named as arguments.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -16,6 +17,8 @@ packages=(
   # session bus.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
 )
+# Extra packages a script needs for itself (the sanitizer and fuzzing builds: clang).
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

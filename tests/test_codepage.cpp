@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdlib>
+#include <vector>
 
 #include "CodePage.h"
 
@@ -79,6 +80,12 @@ TEST(CodePage, Utf8KeepsInvalidBytes) {
   } lengths[] = {{"\xE3\x81\x82", 3}, {"\xF0\x9F\x98\x80", 4}, {"\xE3\x81", 1}, {"\xC0\x80", 1}, {"\xED\xA0\x80", 1}, {"\x80", 1}};
   for (const Len& l : lengths) EXPECT_EQ(CharLength(l.Bytes, std::strlen(l.Bytes)), l.Length) << l.Bytes;
   EXPECT_EQ(CodePageToQString(AnsiString("a\xE3\x81" "b", 4)), QString::fromUtf8("a\xEF\xBF\xBD\xEF\xBF\xBD" "b"));
+  // A character cut short by the end of the text: nothing past its terminating zero is read.
+  const std::vector<char> cut{'\xF0', '\x90', '\0'};
+  EXPECT_EQ(CharStartAt(cut.data(), 0, 1), 1u);
+  const std::vector<char> whole{'a', '\xF0', '\x9F', '\x98', '\x80', '\0'};
+  EXPECT_EQ(CharStartAt(whole.data(), 0, 3), 1u);
+  EXPECT_EQ(CharStartAt(whole.data(), 0, 5), 5u);
   EXPECT_EQ(QStringToCodePage(QString::fromUtf8("\xE6\x97\xA5")), "\xE6\x97\xA5");
   EXPECT_FALSE(IsLeadByte(0x81));
 }

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "ColMemo/ColorMemo.h"
@@ -245,6 +246,33 @@ TEST_F(ColorMemoTest, OnDrawKeyDrawsKeywordsInPlaceOfTheControl) {
   EXPECT_EQ(calls[0].canvasColor, clRed);
   // The tag is no keyword: the memo draws it.
   EXPECT_EQ(memo.Drawn, (std::vector<TDrawnText>{{At(0).X, At(0).Y, "<b>", clRed, memo.Color(), false}}));
+}
+
+TEST_F(ColorMemoTest, AHandlersKeyPastTheTextIsDrawnLineByLineWithinIt) {
+  TColorRule* rule = memo.ColorRules()->Add();
+  rule->KeyDrawingType = dtEventDraw;
+  memo.SetColorLimMax(4);
+  memo.SetText("ab\r\ncd\r\nef");
+  const Integer max = std::numeric_limits<Integer>::max();
+  std::vector<TKeyDescr> keys;
+  memo.OnDraw = [&](TObject*, const char*, std::span<TKeyDescr> A, Integer& ItemsCount) {
+    std::copy(keys.begin(), keys.end(), A.begin());
+    ItemsCount = static_cast<Integer>(keys.size());
+  };
+  const TColor back = memo.Color();
+  const std::vector<TDrawnText> lines{{At(0).X, At(0).Y, "ab", clRed, back, false},
+                                      {At(4).X, At(4).Y, "cd", clRed, back, false},
+                                      {At(8).X, At(8).Y, "ef", clRed, back, false}};
+  for (Integer end : {Integer{9}, Integer{10}, Integer{1000}, max - 1, max}) {
+    SCOPED_TRACE(end);
+    keys = {TKeyDescr{0, end, clRed, 0, 0}};
+    Paint();
+    EXPECT_EQ(memo.Drawn, lines);
+  }
+  // Wholly past the text: no text to draw.
+  keys = {TKeyDescr{max - 1, max, clRed, 0, 0}, TKeyDescr{20, 30, clRed, 0, 0}};
+  Paint();
+  for (const TDrawnText& d : memo.Drawn) EXPECT_EQ(d.Text, "");
 }
 
 TEST_F(ColorMemoTest, RedrawAlwaysRepaintsTheCaretLineUpToTheCaret) {
@@ -546,7 +574,7 @@ TEST_F(ColorMemoTest, ScrollingFiresItsEventBeforeTheKeysAreRepainted) {
   memo.Perform(WM_VSCROLL, SB_LINEDOWN);
   EXPECT_EQ(seenLine, 1);
   memo.Perform(WM_HSCROLL, SB_LINEDOWN);
-  EXPECT_EQ(memo.Events, (std::vector<const char*>{"OnVScroll", "RedrawKeys", "OnHScroll", "RedrawKeys"}));
+  EXPECT_EQ(memo.Events, (std::vector<std::string>{"OnVScroll", "RedrawKeys", "OnHScroll", "RedrawKeys"}));
   // the keys of the new first line are collected
   EXPECT_EQ(memo.LineFromChar(Runs(memo).front().start), 1);
 }

@@ -1,6 +1,8 @@
 // The rule scanner of a color memo's rule, in its four modes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <ostream>
 #include <vector>
@@ -228,6 +230,23 @@ TEST_F(FindKeysTest, EventDrawTakesTheHandlersKeys) {
     EXPECT_EQ(Scan("abcdefg hij", 5), c.keys);
     EXPECT_EQ(arrayLength, c.arrayLength);
   }
+}
+
+TEST_F(FindKeysTest, EventDrawKeysFarFromTheTextStayWithinIntegers) {
+  rule->KeyDrawingType = dtEventDraw;
+  memo.SetColorLimMax(4);
+  const Integer max = std::numeric_limits<Integer>::max(), min = std::numeric_limits<Integer>::min();
+  memo.OnDraw = [&](TObject*, const char*, std::span<TKeyDescr> A, Integer& ItemsCount) {
+    A[0] = TKeyDescr{max - 1, max, clRed, 0, 0};
+    A[1] = TKeyDescr{min, -1, clRed, 0, 0};
+    A[2] = TKeyDescr{0, max, clRed, 0, 0};
+    ItemsCount = 3;
+  };
+  // Offsets count from the scan start; a sum past the largest Integer stops short of
+  // EmptyKeyStart, which would end the list.
+  EXPECT_EQ(Scan("abcdefg hij", 5), (std::vector<Key>{{max - 1, max - 1, clRed, 0, 0},
+                                                      {min + 5, 4, clRed, 0, 0},
+                                                      {5, max - 1, clRed, 0, 0}}));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // TIniFile with the Windows profile-file semantics the settings file relies on.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "CodePage.h"
 #include "IniFiles.h"
@@ -38,6 +40,8 @@ TEST_F(IniFile, IntegersReadAsTheLibraryReadsThem) {
       {"$300", 768},      {"$FFFFFFFF", -1}, {"  42  ", 42},   {"abc", 99},      {"12px", 99},
       {"", 99},           {"0x", 99},        {"$", 99},        {"2147483647", 2147483647},
       {"2147483648", 99}, {"-2147483648", -2147483647 - 1},    {"\"300\"", 300}, {"1e3", 99},
+      // The smallest Integer in hexadecimal, and signs over all 32 bits.
+      {"-$80000000", -2147483647 - 1}, {"-0x80000000", -2147483647 - 1}, {"-$FFFFFFFF", 1},
   };
   for (const Case& c : cases) {
     Spit(path, std::string("[data]\r\nwidth=") + c.text + "\r\n");
@@ -96,6 +100,27 @@ TEST_F(IniFile, AFileThatCannotBeWrittenRaisesAnErrorNamingIt) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
   }
   EXPECT_EQ(ini.ReadInteger("data", "width", 5), 5);
+}
+
+TEST_F(IniFile, AWriteCutOffKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  Spit(path, "[data]\r\nwidth=100\r\n");
+  TIniFile ini(file);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &none);
+  bool raised = false;
+  try {
+    ini.WriteInteger("data", "width", 200);
+  } catch (const EIniFileException& e) {
+    raised = std::string(e.what()).find(file) != std::string::npos;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(Slurp(path), "[data]\r\nwidth=100\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"memo.ini"});
 }
 
 TEST_F(IniFile, TheFileIsInTheSystemCodePage) {

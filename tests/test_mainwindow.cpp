@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <csignal>
 
 #include "CodePage.h"
 #include "ModalAnswer.h"
@@ -326,8 +325,8 @@ TEST_F(MainWindow, AFailedWriteKeepsTheOldFileTheCaptionAndTheFlag) {
   Start({target.toStdString()});
   Form1->Memo1->SetText(std::string(256 * 1024, 'x'));
   Form1->Memo1->SetModified(true);
-  // Files may grow to 64 KiB only, so the write fails half way (even for root).
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Files may grow to 64 KiB only, so the write fails half way (even for root). The program
+  // itself keeps the signal of that limit from ending it.
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <random>
 
@@ -13,6 +14,28 @@
 #include "Memo.h"
 
 namespace {
+
+// A click (or a double-click) at exactly this point of the widget. QTest reads QPoint(0, 0) as
+// "the centre of the widget", so the corner pixel gets its events sent one by one.
+void ClickAt(QWidget* w, QPoint p, Qt::KeyboardModifiers mods, bool twice = false) {
+  if (!p.isNull()) {
+    if (twice)
+      QTest::mouseDClick(w, Qt::LeftButton, mods, p);
+    else
+      QTest::mouseClick(w, Qt::LeftButton, mods, p);
+    return;
+  }
+  auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton, held, mods);
+    QApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  if (!twice) return;
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
 
 struct Model {
   AnsiString Text;
@@ -223,8 +246,7 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
       const bool shift = rng() % 3 == 0;
       what = "click";
       const LRESULT c = memo.Perform(EM_CHARFROMPOS, 0, MakeLParam(static_cast<Word>(x), static_cast<Word>(y)));
-      QTest::mouseClick(static_cast<QAbstractScrollArea*>(w)->viewport(), Qt::LeftButton,
-                        shift ? Qt::ShiftModifier : Qt::NoModifier, QPoint(x, y));
+      ClickAt(static_cast<QAbstractScrollArea*>(w)->viewport(), QPoint(x, y), shift ? Qt::ShiftModifier : Qt::NoModifier);
       // A click puts the caret where EM_CHARFROMPOS says; Shift keeps the anchor.
       m.Caret = CharFromPosOffset(c);
       if (!shift) m.Anchor = m.Caret;
@@ -245,7 +267,7 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
       what = "double-click";
       const int x = static_cast<int>(rng() % static_cast<unsigned>(prm.Width));
       const int y = static_cast<int>(rng() % 220u);
-      QTest::mouseDClick(static_cast<QAbstractScrollArea*>(w)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+      ClickAt(static_cast<QAbstractScrollArea*>(w)->viewport(), QPoint(x, y), Qt::NoModifier, true);
       m.Anchor = memo.SelStart();
       m.Caret = memo.SelStart() + memo.SelLength();
     }

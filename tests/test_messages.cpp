@@ -10,6 +10,7 @@
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "List.h"
+#include "SafeSave.h"
 #include "Strings.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(PlatformMessages, FailuresAreWordedInJapaneseAndNameTheirFile) {
   const std::string nowhere = dir.filePath("no/such/folder/a.txt").toStdString();
   ASSERT_TRUE(QDir(dir.path()).mkdir("memo.ini"));
   const std::string big = dir.filePath("big.txt").toStdString();
-  WriteFileBytes(big, "two bytes or more");
+  SaveFileSafely(big, "two bytes or more");
   const std::string iniFolder = dir.filePath("memo.ini").toStdString();
   struct Case {
     const char* name;
@@ -33,7 +34,7 @@ TEST(PlatformMessages, FailuresAreWordedInJapaneseAndNameTheirFile) {
       {"a folder", [&] { ReadFileBytes(folder); }, "\" を開けません。フォルダーです。", folder},
       {"a device", [] { ReadFileBytes("/dev/zero"); }, "\" を開けません。通常のファイルではありません。", "/dev/zero"},
       {"a file too large", [&] { ReadFileBytes(big, 1); }, "\" を開けません。ファイルが大きすぎます。", big},
-      {"a file in no folder", [&] { WriteFileBytes(nowhere, "x"); }, "ファイル \"" + nowhere + "\" を作成できません。",
+      {"a file in no folder", [&] { SaveFileSafely(nowhere, "x"); }, "ファイル \"" + nowhere + "\" を作成できません。",
        nowhere},
       {"a settings file that is a folder", [&] { TIniFile(iniFolder).WriteInteger("data", "width", 1); },
        "\"" + iniFolder + "\" に書き込めません。", iniFolder},

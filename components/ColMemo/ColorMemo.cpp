@@ -468,11 +468,14 @@ void TColorMemo::Layer() {
   if (i < FKeyList->Count()) FKeyList->Items(i)->KeyStart = EmptyKeyStart;
 }
 
-void TColorMemo::DrawKey(const TKeyDescr& D, Integer H) {
+void TColorMemo::DrawKey(const TKeyDescr& Key, Integer H) {
   TCanvas& canvas = *FKeyCanvas;
-  const TPoint at = PosFromChar(D.KeyStart);
-  canvas.Font()->SetColor(D.KeyColor);
-  if (D.KeyEnd == EmptyKeyStart || D.KeyZOrder >= ZOrderSelection) return;
+  const TPoint at = PosFromChar(Key.KeyStart);
+  canvas.Font()->SetColor(Key.KeyColor);
+  if (Key.KeyEnd == EmptyKeyStart || Key.KeyZOrder >= ZOrderSelection) return;
+  // A handler's key may reach past the text: only its text is drawn, line by line.
+  TKeyDescr D = Key;
+  if (D.KeyStart < FTextLen) D.KeyEnd = std::min(D.KeyEnd, FTextLen - 1);
   const TPoint last = PosFromChar(D.KeyEnd);
   if (last.Y <= at.Y) {
     AnsiString str = PieceText(D.KeyStart, D.KeyEnd - D.KeyStart + 1);

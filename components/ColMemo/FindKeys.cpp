@@ -1,6 +1,8 @@
 // The rule scanner: the keys of one coloring rule in the text about to be painted.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -20,6 +22,14 @@ constexpr std::size_t KeywordLenMax = 255;
 constexpr std::size_t KeywordMatchMax = CurKeywordSize - 2;
 // Largest array an OnDraw handler gets, whatever ColorLimMax allows.
 constexpr Integer DrawArrayMax = 8001;
+
+// A handler's offset (from FromPos) as an offset in the text. A handler may report any
+// number: the sum is kept within Integer, short of EmptyKeyStart, which ends the list; the
+// painter keeps keys within the text.
+Integer FromScanStart(Integer Offset, Integer ScanStart) {
+  const std::int64_t at = std::int64_t{Offset} + ScanStart;
+  return static_cast<Integer>(std::clamp<std::int64_t>(at, std::numeric_limits<Integer>::min(), EmptyKeyStart - 1));
+}
 
 }  // namespace
 
@@ -156,8 +166,8 @@ Integer TColorRule::FindEventKeys(Integer Index, char* TextBuffer, Integer ScanS
     const TKeyDescr& src = buffer[j];
     TKeyDescr* d = KeyList->TakeSlot(i);
     d->KeyZOrder = src.KeyZOrder != 0 ? src.KeyZOrder : ZOrder;
-    d->KeyStart = src.KeyStart + ScanStart;
-    d->KeyEnd = src.KeyEnd + ScanStart;
+    d->KeyStart = FromScanStart(src.KeyStart, ScanStart);
+    d->KeyEnd = FromScanStart(src.KeyEnd, ScanStart);
     d->KeyColor = src.KeyColor;
     d->KeyFlag = 0;
     NoteKey(*d);

@@ -2,6 +2,7 @@
 // A color memo on a shown window, recording what it paints and when it repaints its keys.
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ColMemo/ColorMemo.h"
@@ -37,7 +38,7 @@ class TRecordingMemo : public TColorMemo {
   using TColorMemo::TColorMemo;
   std::vector<TDrawnText> Drawn;
   std::vector<bool> Redraws;  // CaretLineOnly of every RedrawKeys call
-  std::vector<const char*> Events;
+  std::vector<std::string> Events;
 
   void RedrawKeys(TObject* Sender, bool CaretLineOnly) override;
   using TColorMemo::Dispatch;
