@@ -192,6 +192,19 @@ bool DashOn(const std::vector<int>& Pattern, int Phase) {
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
+// Puts the image's pixels into the rectangle as they are (stretched to the nearest pixel,
+// never blended or smoothed).
+void PutPixels(HDC dc, const QRect& dest, const QImage& part) {
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(dest, part);
+  p->restore();
+  dc->EndDraw(dest);
+}
 }  // namespace
 
 TCanvas::TCanvas()
@@ -367,16 +380,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   if (!source) return;
   // A copy first: the source may be this very canvas.
   const QImage part = source->copy(ToQRect(Source));
-  HDC dc = Handle();
-  if (!dc) return;
-  QPainter* p = dc->BeginDraw();
-  if (!p) return;
-  p->save();
-  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->drawImage(ToQRect(Dest), part);
-  p->restore();
-  dc->EndDraw(ToQRect(Dest));
+  PutPixels(Handle(), ToQRect(Dest), part);
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
@@ -389,16 +393,7 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
     for (int x = 0; x < part.width(); ++x)
       if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = brush;
   }
-  HDC dc = Handle();
-  if (!dc) return;
-  QPainter* p = dc->BeginDraw();
-  if (!p) return;
-  p->save();
-  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->drawImage(ToQRect(Dest), part);
-  p->restore();
-  dc->EndDraw(ToQRect(Dest));
+  PutPixels(Handle(), ToQRect(Dest), part);
 }
 
 TColor TCanvas::Pixels(Integer X, Integer Y) {

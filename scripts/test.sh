@@ -26,7 +26,9 @@ cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++
   -DTYPEWRITER_TESTS=ON -DTYPEWRITER_SANITIZE=ON >/dev/null
 cmake --build "$here/build-sanitize" -j"$(nproc)"
 cd "$here/build-sanitize"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# No strict_string_checks: the X keyboard library legitimately strndup()s strings that are not
+# NUL-terminated within their length.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$here/tests/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

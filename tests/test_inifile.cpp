@@ -8,21 +8,10 @@
 #include <csignal>
 
 #include "CodePage.h"
+#include "FileBytes.h"
 #include "IniFiles.h"
 
 namespace {
-
-std::string Slurp(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return f.readAll().toStdString();
-}
-
-void Spit(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 class IniFile : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "CodePage.h"
+#include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "QtBridge.h"
 #include "Rounding.h"
@@ -31,18 +32,6 @@ namespace {
 const QString kNotSaved = QString::fromUtf8("保存がまだですよ?");
 const QString kOverwrite = QString::fromUtf8("上書きしてもいいですか?");
 const QString kConfirm = QString::fromUtf8("かくにん");
-
-std::string Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
-
-void Spit(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 class MainWindow : public ::testing::Test {
  protected:

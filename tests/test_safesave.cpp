@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "CodePage.h"
+#include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "SafeSave.h"
 #include "TestApplication.h"
@@ -25,18 +26,6 @@
 namespace {
 
 const std::string kOld = "old content\r\nsecond line\r\n";
-
-std::string Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
-
-void Spit(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
 
 struct stat StatOf(const QString& path) {
   struct stat st {};

@@ -15,25 +15,13 @@
 #include <optional>
 
 #include "CodePage.h"
+#include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "SettingsPlace.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 
 namespace {
-
-std::string Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
-
-void Spit(const QString& path, const std::string& bytes) {
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 bool Writable(const QString& dir) { return ::access(QFile::encodeName(dir).constData(), W_OK) == 0; }
 
