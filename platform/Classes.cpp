@@ -63,13 +63,6 @@ bool IsIdentifier(const std::string& S) {
   if (!letter(static_cast<unsigned char>(S[0]))) return false;
   return std::all_of(S.begin(), S.end(), [&](char c) { return letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9'); });
 }
-
-bool SameText(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(a) == lower(b);
-         });
-}
 }  // namespace
 
 void TComponent::SetName(const std::string& NewName) {

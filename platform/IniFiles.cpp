@@ -10,6 +10,7 @@
 #include "FileIO.h"
 #include "QtBridge.h"
 #include "SafeSave.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ std::string Trim(std::string_view s) {
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return std::string(s.substr(b, e - b));
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // One physical line of the file, its break kept so that a rewrite changes nothing else.
