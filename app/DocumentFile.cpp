@@ -1,7 +1,7 @@
 #include "DocumentFile.h"
 
-#include "FileIO.h"
-#include "SafeSave.h"
+#include "system/FileIO.h"
+#include "system/SafeSave.h"
 
 namespace {
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -2,7 +2,7 @@
 // Reading and writing the document's file, and the folder of a path.
 #include <cstddef>
 
-#include "Types.h"
+#include "rtl/Types.h"
 
 // Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
 // double-byte code page a lead byte and its trail byte pass whole.

@@ -1,8 +1,8 @@
 #include "SettingsPlace.h"
 
 #include "DocumentFile.h"
-#include "FileIO.h"
-#include "Folders.h"
+#include "system/FileIO.h"
+#include "system/Folders.h"
 
 namespace {
 // An installed copy has its desktop entry in the share folder next to its bin folder. Root

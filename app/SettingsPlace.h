@@ -1,6 +1,6 @@
 #pragma once
 // Where memo.ini lives.
-#include "Types.h"
+#include "rtl/Types.h"
 
 // The name under which the program is installed into the desktop (its desktop entry,
 // icon and AppStream metainfo carry it).

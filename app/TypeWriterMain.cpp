@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "ColMemo/ColorMemo.h"
-#include "Forms.h"
+#include "controls/Forms.h"
 #include "Unit1.h"
 #include "Unit2.h"
 

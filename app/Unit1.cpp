@@ -1,15 +1,15 @@
 #include "Unit1.h"
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorRule.h"
 #include "DocumentFile.h"
-#include "EventGuard.h"
-#include "FileIO.h"
-#include "Folders.h"
-#include "MMSystem.h"
-#include "Rounding.h"
+#include "controls/EventGuard.h"
+#include "system/FileIO.h"
+#include "system/Folders.h"
+#include "system/MMSystem.h"
+#include "rtl/Rounding.h"
 #include "SettingsPlace.h"
-#include "ShellApi.h"
+#include "controls/ShellApi.h"
 #include "Unit2.h"
 
 TForm1* Form1 = nullptr;

@@ -2,14 +2,14 @@
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
 #include "AnimWnd/AnimWnd.h"
 #include "BmpMenu/BmpMenu.h"
-#include "Buttons.h"
+#include "controls/Buttons.h"
 #include "ColMemo/ColorMemo.h"
-#include "Dialogs.h"
-#include "Forms.h"
-#include "IniFiles.h"
-#include "Memo.h"
-#include "Menus.h"
-#include "StatusBar.h"
+#include "controls/Dialogs.h"
+#include "controls/Forms.h"
+#include "system/IniFiles.h"
+#include "memo/Memo.h"
+#include "controls/Menus.h"
+#include "controls/StatusBar.h"
 
 class TForm1 : public TForm {
  public:

@@ -1,8 +1,8 @@
 // The main window's layout: components in stored order with their stored properties.
 #include <iterator>
 
-#include "EventGuard.h"
-#include "Streams.h"
+#include "controls/EventGuard.h"
+#include "rtl/Streams.h"
 #include "ColMemo/ColorRule.h"
 #include "Unit1.h"
 

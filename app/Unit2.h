@@ -1,7 +1,7 @@
 #pragma once
 // The keyword window: whatever it holds becomes the keyword list of the main memo's rule 0.
-#include "Forms.h"
-#include "Memo.h"
+#include "controls/Forms.h"
+#include "memo/Memo.h"
 
 class TForm2 : public TForm {
  public:

@@ -1,5 +1,5 @@
 // The keyword window's layout: components in stored order with their stored properties.
-#include "EventGuard.h"
+#include "controls/EventGuard.h"
 #include "Unit2.h"
 
 void LayoutForm2(TForm2& F) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "AnimWnd/AnimWnd.h"
-#include "Forms.h"
-#include "MinimizeZoom.h"
+#include "controls/Forms.h"
+#include "controls/MinimizeZoom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "BmpMenu/BmpMenus.h"
-#include "Streams.h"
+#include "rtl/Streams.h"
 #include "Unit1.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "Forms.h"
-#include "SoundPlayer.h"
+#include "controls/Forms.h"
+#include "system/SoundPlayer.h"
 #include "Unit1.h"
 
 extern int qInitResources_sounds();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AnimWnd/AnimWnd.h"
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 

@@ -6,8 +6,8 @@
 #include <QMenuBar>
 
 #include "BmpMenu/BmpMenu.h"
-#include "Forms.h"
-#include "QtBridge.h"
+#include "controls/Forms.h"
+#include "graphics/QtBridge.h"
 #include "TestApplication.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QMenuBar>
 
 #include "BmpMenu/BmpMenus.h"
-#include "Forms.h"
-#include "QtBridge.h"
+#include "controls/Forms.h"
+#include "graphics/QtBridge.h"
 #include "TestApplication.h"
 
 namespace {

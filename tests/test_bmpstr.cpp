@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "BmpMenu/BmpMenu.h"
-#include "QtBridge.h"
+#include "graphics/QtBridge.h"
 #include "TestApplication.h"
 
 namespace {

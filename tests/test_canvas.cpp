@@ -7,9 +7,10 @@
 #include <QTest>
 #include <random>
 
-#include "Canvas.h"
-#include "CodePage.h"
-#include "Memo.h"
+#include "controls/ControlCanvas.h"
+#include "graphics/Canvas.h"
+#include "system/CodePage.h"
+#include "memo/Memo.h"
 
 namespace {
 

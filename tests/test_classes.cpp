@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(Persistent, AssignOfAForeignSourceRaisesTheAssignmentError) {
 
 }  // namespace
 
-#include "Strings.h"
+#include "rtl/Strings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 
 namespace {
 

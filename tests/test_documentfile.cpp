@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "DocumentFile.h"
-#include "Rounding.h"
-#include "SysUtils.h"
+#include "rtl/Rounding.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 

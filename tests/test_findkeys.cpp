@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cmath>
 
-#include "Font.h"
-#include "QtBridge.h"
+#include "graphics/Font.h"
+#include "graphics/QtBridge.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Forms.h"
-#include "Menus.h"
+#include "controls/Forms.h"
+#include "controls/Menus.h"
 #include "ModalAnswer.h"
-#include "StatusBar.h"
+#include "controls/StatusBar.h"
 #include "TestApplication.h"
 
 namespace {

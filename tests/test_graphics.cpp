@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "Consts.h"
-#include "Graphics.h"
-#include "QtBridge.h"
-#include "Streams.h"
+#include "rtl/Consts.h"
+#include "graphics/Graphics.h"
+#include "graphics/QtBridge.h"
+#include "rtl/Streams.h"
 #include "Unit1.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
 #include "Unit1.h"

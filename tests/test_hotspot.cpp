@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColMemo/HotSpot.h"
-#include "Strings.h"
+#include "rtl/Strings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FileBytes.h"
-#include "IniFiles.h"
+#include "system/IniFiles.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <QTest>
 #include <QUrl>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
-#include "QtBridge.h"
-#include "Rounding.h"
+#include "graphics/QtBridge.h"
+#include "rtl/Rounding.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 

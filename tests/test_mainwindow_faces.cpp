@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ModalAnswer.h"
-#include "QtBridge.h"
-#include "Streams.h"
+#include "graphics/QtBridge.h"
+#include "rtl/Streams.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"

@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "CodePage.h"
-#include "Memo.h"
+#include "system/CodePage.h"
+#include "memo/Memo.h"
 #include "ModalAnswer.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 

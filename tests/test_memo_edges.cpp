@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
-#include "Memo.h"
+#include "system/CodePage.h"
+#include "memo/Memo.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTextCharFormat>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <random>
 
-#include "CodePage.h"
-#include "Memo.h"
+#include "system/CodePage.h"
+#include "memo/Memo.h"
 
 namespace {
 

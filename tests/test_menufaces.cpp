@@ -8,9 +8,9 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "Forms.h"
-#include "Menus.h"
-#include "QtBridge.h"
+#include "controls/Forms.h"
+#include "controls/Menus.h"
+#include "graphics/QtBridge.h"
 #include "TestApplication.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "Forms.h"
-#include "Menus.h"
+#include "controls/Forms.h"
+#include "controls/Menus.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "Classes.h"
-#include "FileIO.h"
-#include "IniFiles.h"
-#include "List.h"
-#include "SafeSave.h"
-#include "Strings.h"
+#include "rtl/Classes.h"
+#include "system/FileIO.h"
+#include "system/IniFiles.h"
+#include "rtl/List.h"
+#include "system/SafeSave.h"
+#include "rtl/Strings.h"
 
 namespace {
 

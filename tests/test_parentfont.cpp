@@ -5,9 +5,9 @@
 #include <QFontInfo>
 #include <QWidget>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
-#include "StatusBar.h"
+#include "controls/StatusBar.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"

@@ -16,10 +16,10 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
-#include "SafeSave.h"
+#include "system/SafeSave.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 

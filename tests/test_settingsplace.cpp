@@ -14,7 +14,7 @@
 #include <QTest>
 #include <optional>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "SettingsPlace.h"

@@ -17,10 +17,10 @@
 #include <cstring>
 #include <thread>
 
-#include "CodePage.h"
-#include "MMSystem.h"
+#include "system/CodePage.h"
+#include "system/MMSystem.h"
 #include "ModalAnswer.h"
-#include "SoundPlayer.h"
+#include "system/SoundPlayer.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
+#include "controls/Forms.h"
 #include "TestApplication.h"
-#include "WinApi.h"
+#include "controls/WinApi.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "AnimWnd.h"
 
-#include "Consts.h"
+#include "rtl/Consts.h"
 
 namespace {
 const char* const kOnePerForm = "AnimateWindowはフォームに一つしか置けません";

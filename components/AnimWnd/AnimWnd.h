@@ -3,10 +3,10 @@
 // handling of the application window, which animates them between the form's top edge and the
 // task-bar button. It hooks the window procedures of the form and of the application window;
 // TAnimateHookWnd, a child window without size, follows the form's window and hooks it.
-#include "Controls.h"
-#include "Forms.h"
-#include "List.h"
-#include "WinApi.h"
+#include "controls/Controls.h"
+#include "controls/Forms.h"
+#include "rtl/List.h"
+#include "controls/WinApi.h"
 
 class TAnimateWindow;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Forms.h"
+#include "controls/Forms.h"
 #include "BmpMenu/MenuItemFace.h"
 
 bool ParentAssignedOnce = false;

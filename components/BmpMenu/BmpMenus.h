@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BmpMenu/CustomBmpMenu.h"
-#include "List.h"
+#include "rtl/List.h"
 #include "BmpMenu/MenuBmp.h"
 
 enum TMenuStyle { msColor2, msColor3, msColor8, msColor16, msPenStyle, msBrushStyle };

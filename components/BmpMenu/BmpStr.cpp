@@ -5,7 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "Rounding.h"
+#include "rtl/Rounding.h"
 
 TBmpStr::TBmpStr() = default;
 

@@ -1,6 +1,6 @@
 #include "BmpMenu/CustomBmpMenu.h"
 
-#include "Forms.h"
+#include "controls/Forms.h"
 
 TCustomBmpMenu::TCustomBmpMenu(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };

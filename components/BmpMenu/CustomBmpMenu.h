@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "BmpMenu/BmpStr.h"
-#include "Menus.h"
+#include "controls/Menus.h"
 
 class TCustomBmpMenu : public TComponent {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // The sixteen standard colours of the bitmap menus, with their Japanese names.
-#include "Types.h"
+#include "rtl/Types.h"
 
 enum TMColor {
   mcBlack, mcMaroon, mcGreen, mcOlive, mcNavy, mcPurple, mcTeal, mcGray,

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CharBoundary.h"
+#include "system/CharBoundary.h"
 #include "ColMemo/ColorRule.h"
-#include "CursorResource.h"
-#include "PaintClip.h"
+#include "controls/CursorResource.h"
+#include "graphics/PaintClip.h"
 
 bool RegisterHotSpotCursor() {
   static bool registered = false;

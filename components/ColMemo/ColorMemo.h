@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "Canvas.h"
+#include "controls/ControlCanvas.h"
 #include "ColMemo/DrawRules.h"
 #include "ColMemo/HotSpot.h"
 #include "ColMemo/KeyDescr.h"
-#include "Memo.h"
+#include "memo/Memo.h"
 
 class TColorRule;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CharBoundary.h"
-#include "CodePage.h"
+#include "system/CharBoundary.h"
+#include "system/CodePage.h"
 #include "ColMemo/DrawRules.h"
 #include "ColMemo/TextToColor.h"
 

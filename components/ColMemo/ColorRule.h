@@ -2,9 +2,9 @@
 // A coloring rule of the color memo: what to look for and how to colour it.
 #include <memory>
 
-#include "Collections.h"
-#include "Strings.h"
-#include "Types.h"
+#include "rtl/Collections.h"
+#include "rtl/Strings.h"
+#include "rtl/Types.h"
 
 class TColorMemo;
 class TKeyDescrList;

@@ -1,6 +1,6 @@
 #pragma once
 // The color memo's collection of coloring rules.
-#include "Collections.h"
+#include "rtl/Collections.h"
 
 class TColorMemo;
 class TColorRule;

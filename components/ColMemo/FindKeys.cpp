@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "CharBoundary.h"
-#include "CodePage.h"
+#include "system/CharBoundary.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/KeyDescr.h"

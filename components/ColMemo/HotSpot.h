@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the color memo's hot spots: two marker bytes enclosing clickable text.
-#include "Classes.h"
-#include "Types.h"
+#include "rtl/Classes.h"
+#include "rtl/Types.h"
 
 class THotSpot : public TPersistent {
  public:

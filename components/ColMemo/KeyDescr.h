@@ -2,8 +2,8 @@
 // One found key of the color memo and the memo's reusable list of them.
 #include <cstddef>
 
-#include "List.h"
-#include "Types.h"
+#include "rtl/List.h"
+#include "rtl/Types.h"
 
 struct TKeyDescr {
   Integer KeyStart;  // offset of the first byte in the memo's text buffer

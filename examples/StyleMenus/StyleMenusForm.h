@@ -3,8 +3,8 @@
 // entry per layout option, each filled by its own TBmpMenus. The status bar shows the Tag of
 // the entry chosen.
 #include "BmpMenu/BmpMenus.h"
-#include "Forms.h"
-#include "StatusBar.h"
+#include "controls/Forms.h"
+#include "controls/StatusBar.h"
 
 class TStyleMenusForm : public TForm {
  public:

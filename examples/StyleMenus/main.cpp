@@ -1,7 +1,7 @@
 // Shows the menus TBmpMenus generates for every menu style and layout option.
 #include <cstdio>
 
-#include "Forms.h"
+#include "controls/Forms.h"
 #include "StyleMenusForm.h"
 
 int main(int argc, char** argv) {

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "CodePage.h"
-#include "DesktopX11.h"
-#include "MinimizeZoom.h"
+#include "system/CodePage.h"
+#include "controls/DesktopX11.h"
+#include "controls/MinimizeZoom.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {

@@ -3,7 +3,7 @@
 // again changes nothing; saving that text and reading it back gives it unchanged.
 #include <string>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "DocumentFile.h"
 #include "FuzzFolder.h"
 #include "FuzzInput.h"

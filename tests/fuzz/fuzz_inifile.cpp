@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FuzzFolder.h"
 #include "FuzzInput.h"
-#include "IniFiles.h"
-#include "SafeSave.h"
+#include "system/IniFiles.h"
+#include "system/SafeSave.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // text paints (the same runs, the same pieces of text at the same places).
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 

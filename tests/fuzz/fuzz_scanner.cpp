@@ -6,7 +6,7 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 

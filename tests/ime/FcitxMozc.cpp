@@ -13,11 +13,11 @@
 #include <QTest>
 #include <QTextCharFormat>
 
-#include "CodePage.h"
+#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "TestApplication.h"
 
-#include "Forms.h"
+#include "controls/Forms.h"
 
 void InitializeTestApplication() {
   // Qt keeps references to argc and argv for the whole run.

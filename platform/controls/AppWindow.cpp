@@ -1,0 +1,95 @@
+#include "controls/AppWindow.h"
+
+#include <QWidget>
+
+#include "controls/Forms.h"
+#include "controls/MinimizeZoom.h"
+
+TAppWindow::TAppWindow(TApplication* App)
+    : TWindowHandle([App](TMessage& m) { App->WndProc(m); }), FApp(App) {}
+
+QWidget* TAppWindow::MainWindow() const {
+  TForm* main = FApp->MainForm();
+  return main ? main->TopWindow() : nullptr;
+}
+
+LRESULT TAppWindow::DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg != WM_SYSCOMMAND) return 0;
+  switch (WParam & 0xFFF0) {
+    case SC_MINIMIZE: {
+      if (FIconic) break;
+      const TRect from = FBounds;
+      HideForms();
+      ZoomToTaskbar(from, MainWindow());
+      break;
+    }
+    case SC_RESTORE: {
+      if (!FIconic) break;
+      // Restored from here on, so that what the desktop reports meanwhile asks for nothing more.
+      FIconic = false;
+      ZoomFromTaskbar(FBounds, MainWindow());
+      FIconic = true;
+      ShowForms();
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+void TAppWindow::Place(const WINDOWPOS& Pos) {
+  if (!(Pos.flags & SWP_NOMOVE)) {
+    FBounds.Right += Pos.x - FBounds.Left;
+    FBounds.Bottom += Pos.y - FBounds.Top;
+    FBounds.Left = Pos.x;
+    FBounds.Top = Pos.y;
+  }
+  if (!(Pos.flags & SWP_NOSIZE)) {
+    FBounds.Right = FBounds.Left + std::max(0, Pos.cx);
+    FBounds.Bottom = FBounds.Top + std::max(0, Pos.cy);
+  }
+}
+
+void TAppWindow::Show(int CmdShow) {
+  switch (CmdShow) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED: HideForms(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: ShowForms(); break;
+    default: break;
+  }
+}
+
+void TAppWindow::Activate() {
+  if (!FIconic)
+    if (TForm* main = FApp->MainForm(); main && main->Visible()) SetForegroundWindow(main->Handle());
+}
+
+void TAppWindow::HideForms() {
+  if (FIconic) return;
+  FIconic = true;
+  FHidden.clear();
+  QWidget* main = MainWindow();
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    QWidget* w = Screen->Forms(i)->TopWindow();
+    if (w == main || !w->isVisible()) continue;
+    w->hide();
+    FHidden.emplace_back(w);
+  }
+  // The main form keeps its task-bar button: the desktop iconifies it.
+  if (main && main->isVisible() && !main->isMinimized()) main->showMinimized();
+}
+
+void TAppWindow::ShowForms() {
+  if (!FIconic) return;
+  FIconic = false;
+  QWidget* main = MainWindow();
+  if (main && main->isMinimized()) main->showNormal();
+  for (const QPointer<QWidget>& w : FHidden)
+    if (w) w->show();
+  FHidden.clear();
+  if (main && main->isVisible()) {
+    main->raise();
+    main->activateWindow();
+  }
+}

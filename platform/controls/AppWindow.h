@@ -1,0 +1,43 @@
+#pragma once
+// Platform-internal: the application window behind Application->Handle(). It has no window of
+// its own on the desktop; it stands for the program's presence there (its task-bar button)
+// and owns the forms: minimizing it iconifies the main form and hides the other forms,
+// restoring it brings them back as they were.
+#include <QPointer>
+#include <vector>
+
+#include "controls/WinApi.h"
+
+class QWidget;
+class TApplication;
+
+class TAppWindow : public TWindowHandle {
+ public:
+  explicit TAppWindow(TApplication* App);
+
+  // WM_SYSCOMMAND with SC_MINIMIZE / SC_RESTORE: minimizes or restores the application with
+  // the animation that goes with it, between the window's rectangle and the task-bar button.
+  LRESULT DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+  TRect Bounds() const override { return FBounds; }
+  void Place(const WINDOWPOS& Pos) override;
+  // SW_MINIMIZE and SW_RESTORE minimize and restore without animation.
+  void Show(int CmdShow) override;
+  bool Iconic() const override { return FIconic; }
+  bool Visible() const override { return true; }
+  bool Enabled() const override { return FEnabled; }
+  void SetEnabled(bool Value) override { FEnabled = Value; }
+  // Brings the main form to the front where it is shown.
+  void Activate() override;
+
+ private:
+  void HideForms();
+  void ShowForms();
+  QWidget* MainWindow() const;
+
+  TApplication* FApp;
+  TRect FBounds;
+  bool FIconic = false;
+  bool FEnabled = true;
+  // The forms that minimizing hid, to be shown again on restore.
+  std::vector<QPointer<QWidget>> FHidden;
+};

@@ -1,0 +1,686 @@
+#include "controls/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "controls/AppWindow.h"
+#include "rtl/Consts.h"
+#include "controls/EventGuard.h"
+#include "controls/KeyMap.h"
+#include "controls/Menus.h"
+#include "graphics/QtBridge.h"
+
+TApplication* Application = new TApplication();
+TScreen* Screen = new TScreen(nullptr);
+
+// ---- the form's top-level window --------------------------------------------------------
+
+class TFormFrame : public QWidget {
+ public:
+  explicit TFormFrame(TForm* Form) : FForm(Form) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Client = new QWidget(this);
+    layout->addWidget(Client);
+  }
+  QWidget* Client;
+  bool PendingOuterSize = false;
+  // The size was last given as a client size: once the frame is known it grows the outer size.
+  bool PendingClientSize = false;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override {
+    if (FForm->DoClose())
+      Event->accept();
+    else
+      Event->ignore();
+  }
+  void moveEvent(QMoveEvent* Event) override {
+    QWidget::moveEvent(Event);
+    FForm->FLeft = frameGeometry().x();
+    FForm->FTop = frameGeometry().y();
+    ApplyPendingSize();
+  }
+  void showEvent(QShowEvent* Event) override {
+    QWidget::showEvent(Event);
+    ApplyPendingSize();
+  }
+  // What the desktop does to the window (iconify, restore, activate) reaches the form as the
+  // messages of its window procedure. The program's own requests come as events that are not
+  // spontaneous; the desktop's late report of one that a newer request has overtaken (minimize
+  // and at once restore) is no act of the desktop either.
+  void changeEvent(QEvent* Event) override {
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange) return;
+    const bool was = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
+    const bool is = windowState() & Qt::WindowMinimized;
+    if (was == is) return;
+    if (!Event->spontaneous()) {
+      FOwnMinimized = is;
+      FOwnChange.start();
+      return;
+    }
+    if (FOwnChange.isValid() && FOwnChange.elapsed() < 1000 && is != FOwnMinimized) return;
+    Guarded([&] { FForm->DesktopStateChanged(was, is); });
+  }
+  bool event(QEvent* Event) override {
+    const bool result = QWidget::event(Event);
+    if (Event->type() == QEvent::WindowActivate) Guarded([&] { FForm->DesktopActivated(); });
+    return result;
+  }
+
+ public:
+  // The window system adds its frame once the window is shown; the outer size the form was
+  // given before still has to hold.
+  void ApplyPendingSize() {
+    if (PendingOuterSize && !FForm->FrameExtra().isNull()) {
+      PendingOuterSize = false;
+      if (PendingClientSize) {
+        PendingClientSize = false;
+        const QSize extra = FForm->FrameExtra();
+        FForm->FWidth += extra.width();
+        FForm->FHeight += extra.height();
+      }
+      FForm->SyncOuterSize();
+    }
+  }
+
+ public:
+
+ private:
+  TForm* FForm;
+  // The program's last change of the window's minimized state, and when it was asked for.
+  bool FOwnMinimized = false;
+  QElapsedTimer FOwnChange;
+};
+
+// Menu shortcuts and key preview: the form sees every key press meant for its window first.
+class TFormKeyFilter : public QObject {
+ public:
+  explicit TFormKeyFilter(TForm* Form) : FForm(Form) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(Watched);
+    if (w->window() != FForm->FFrame) return false;
+    // An unhandled key travels up the parent chain as the same event; handle it once.
+    if (Event == FLastEvent && FLastReceiver && w != FLastReceiver && w->isAncestorOf(FLastReceiver)) return false;
+    FLastEvent = Event;
+    FLastReceiver = w;
+    auto* ke = static_cast<QKeyEvent*>(Event);
+    // The code the focused control gets too (a shifted digit still names its digit key).
+    Word key = VirtualKeyOf(ke);
+    if (key == 0) return false;
+    TShiftState shift = ShiftStateFromQt(ke->modifiers());
+    return FForm->HandleKey(key, shift);
+  }
+
+ private:
+  TForm* FForm;
+  const QEvent* FLastEvent = nullptr;
+  QPointer<QWidget> FLastReceiver;
+};
+
+// ---- TForm ------------------------------------------------------------------------------
+
+namespace {
+// The smallest outer size the window system lets a window have.
+constexpr Integer kMinTrackWidth = 112;
+constexpr Integer kMinTrackHeight = 27;
+
+QSize DesktopSize() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
+  return QSize(32767, 32767);
+}
+}  // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FFrame = new TFormFrame(this);
+  FFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+  ApplyWindowFlags();
+  FWidth = 320;
+  FHeight = 240;
+  FFrame->resize(FWidth, FHeight);
+  AttachWindow(FFrame->Client);
+  FFrame->Client->setFocusPolicy(Qt::NoFocus);
+  FKeyFilter = std::make_unique<TFormKeyFilter>(this);
+  qApp->installEventFilter(FKeyFilter.get());
+  Screen->FForms.push_back(this);
+}
+
+TForm::~TForm() {
+  // The windows go first, the children's before the form's own, while all are still whole.
+  DestroyHandle();
+  std::erase(Screen->FForms, this);
+  qApp->removeEventFilter(FKeyFilter.get());
+  // Components (the menu with its bar among them) go while the window still holds them.
+  DestroyComponents();
+  for (TControl* c : std::vector<TControl*>(FControlsSnapshot())) c->SetParent(nullptr);
+  delete FFrame;
+}
+
+std::vector<TControl*> TForm::FControlsSnapshot() const {
+  std::vector<TControl*> v;
+  for (int i = 0; i < ControlCount(); ++i) v.push_back(Controls(i));
+  return v;
+}
+
+QWidget* TForm::TopWindow() const { return FFrame; }
+
+QWidget* TForm::HandleWidget() const { return FFrame; }
+
+void TForm::SetCaption(const String& Value) {
+  FCaption = Value;
+  // "[*]" is Qt's modified marker; doubled it shows as written.
+  QString title = ToQString(Value);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  FFrame->setWindowTitle(title);
+}
+
+QSize TForm::FrameExtra() const {
+  if (!FFrame->isVisible()) return QSize(0, 0);
+  const QSize outer = FFrame->frameGeometry().size();
+  const QSize inner = FFrame->geometry().size();
+  return QSize(std::max(0, outer.width() - inner.width()), std::max(0, outer.height() - inner.height()));
+}
+
+void TForm::SyncOuterSize() {
+  const QSize extra = FrameExtra();
+  const QSize inner(std::max(1, FWidth - extra.width()), std::max(1, FHeight - extra.height()));
+  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) {
+    FFrame->setMinimumSize(0, 0);
+    FFrame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FFrame->resize(inner);
+  } else {
+    FFrame->setFixedSize(inner);
+  }
+  if (QLayout* l = FFrame->layout()) l->activate();
+}
+
+void TForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  const bool moved = ALeft != FLeft || ATop != FTop;
+  // The window system's tracking limits: no smaller than a bare title bar, no larger than
+  // the desktop.
+  const QSize desktop = DesktopSize();
+  AWidth = std::clamp(AWidth, kMinTrackWidth, std::max(kMinTrackWidth, desktop.width()));
+  AHeight = std::clamp(AHeight, kMinTrackHeight, std::max(kMinTrackHeight, desktop.height()));
+  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!FFrame->isVisible()) FFrame->PendingOuterSize = true;
+  FFrame->PendingClientSize = false;
+  SyncOuterSize();
+  if (moved) FFrame->move(FLeft, FTop);
+  AlignControls();
+}
+
+Integer TForm::ClientWidth() const { return FFrame->Client->width(); }
+Integer TForm::ClientHeight() const { return FFrame->Client->height(); }
+
+void TForm::SetClientWidth(Integer Value) {
+  SetBounds(FLeft, FTop, FWidth - ClientWidth() + Value, FHeight);
+  FFrame->PendingClientSize = FFrame->PendingOuterSize;
+}
+
+void TForm::SetClientHeight(Integer Value) {
+  SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + Value);
+  FFrame->PendingClientSize = FFrame->PendingOuterSize;
+}
+
+void TForm::WindowResized(Integer NewWidth, Integer NewHeight) {
+  // The client area changed because the window did: the form's size is the outer one.
+  const QSize extra = FrameExtra();
+  if (FFrame->PendingOuterSize) {
+    // Until the frame is known, the outer size the form was given stands; a size that
+    // differs from it with no frame known is the window system's or the user's.
+    const QSize expected(FWidth - extra.width(), FHeight - extra.height());
+    if (FFrame->size() != expected) {
+      if (!extra.isNull()) {
+        FFrame->ApplyPendingSize();
+        return;
+      }
+      FFrame->PendingOuterSize = false;
+    }
+  }
+  if (!FFrame->PendingOuterSize) {
+    FWidth = FFrame->width() + extra.width();
+    FHeight = FFrame->height() + extra.height();
+  }
+  AlignControls();
+  Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(static_cast<Word>(NewWidth), static_cast<Word>(NewHeight)));
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value) {
+  FBorderIcons = Value;
+  ApplyWindowFlags();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+  FBorderStyle = Value;
+  ApplyWindowFlags();
+  SyncOuterSize();
+}
+
+void TForm::SetFormStyle(TFormStyle Value) {
+  FFormStyle = Value;
+  ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags() {
+  Qt::WindowFlags flags = (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) ? Qt::Tool : Qt::Window;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (FBorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin && FBorderStyle != bsDialog) {
+    if (FBorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (FBorderIcons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  // The help button only shows where neither minimize nor maximize does.
+  if ((FBorderIcons & biHelp) && !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+    flags |= Qt::WindowContextHelpButtonHint;
+  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool shown = FFrame->isVisible();
+  FFrame->setWindowFlags(flags);
+  if (shown) FFrame->show();
+}
+
+void TForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu && FMenu->MenuBar()) {
+    FFrame->layout()->setMenuBar(nullptr);
+    FMenu->MenuBar()->setParent(nullptr);
+  }
+  FMenu = Value;
+  if (FMenu && FMenu->MenuBar()) FFrame->layout()->setMenuBar(FMenu->MenuBar());
+  SyncOuterSize();
+  AlignControls();
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) {
+    FFrame->layout()->setMenuBar(nullptr);
+    FMenu = nullptr;
+  }
+  if (Operation == opRemove && AComponent == FActiveControl) FActiveControl = nullptr;
+}
+
+TWinControl* TForm::ActiveControl() const { return FActiveControl; }
+
+void TForm::SetActiveControl(TWinControl* Value) {
+  FActiveControl = Value;
+  if (Value && FFrame->isVisible()) Value->SetFocus();
+}
+
+void TForm::SetFocus() {
+  FFrame->activateWindow();
+  if (FActiveControl && FActiveControl->CanFocus())
+    FActiveControl->SetFocus();
+  else if (QWidget* w = FFrame->focusWidget())
+    w->setFocus(Qt::ActiveWindowFocusReason);
+  else
+    FFrame->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::SetVisible(bool Value) { TControl::SetVisible(Value); }
+
+void TForm::VisibleChanged() {
+  if (FVisible) {
+    HandleNeeded();
+    FFrame->show();
+    FFrame->ApplyPendingSize();
+    AlignControls();
+    if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+  } else {
+    FFrame->hide();
+  }
+}
+
+void TForm::BringToFront() {
+  // A request to come to the top, which the window hears of first.
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::DesktopStateChanged(bool WasMinimized, bool IsMinimized) {
+  HWND app = Application->Handle();
+  const bool main = this == Application->MainForm();
+  if (IsMinimized && !WasMinimized) {
+    // The main form of a minimized application is iconified along with it.
+    if (main && IsIconic(app)) return;
+    SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (WasMinimized && !IsMinimized && main && IsIconic(app)) {
+    // Brought back from its task-bar button: that is the application's button.
+    SendMessage(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
+}
+
+void TForm::DesktopActivated() {
+  // An iconified window becomes active only on its way back, which its state change reports.
+  if (!HandleAllocated() || !FFrame->isVisible() || FFrame->isMinimized()) return;
+  WINDOWPOS pos{Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE};
+  SendMessage(Handle(), WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+bool TForm::DoClose() {
+  if (FClosing) return false;
+  FClosing = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FClosing};
+
+  bool canClose = false;
+  Guarded([&] { canClose = CloseQuery(); });
+  if (!canClose) return false;
+  TCloseAction action = caHide;
+  bool failed = true;
+  Guarded([&] {
+    if (OnClose) OnClose(this, action);
+    failed = false;
+  });
+  if (failed || action == caNone) return false;
+  if (this == Application->MainForm()) {
+    Hide();
+    Application->Terminate();
+    return true;
+  }
+  if (action == caMinimize) {
+    FFrame->showMinimized();
+    return false;
+  }
+  Hide();
+  return true;
+}
+
+void TForm::Close() { DoClose(); }
+
+void TForm::KeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+bool TForm::HandleKey(Word& Key, TShiftState Shift) {
+  if (FMenu) {
+    if (TMenuItem* item = FMenu->FindItem(ShortCut(Key, Shift))) {
+      Guarded([item] { item->Click(); });
+      return true;
+    }
+  }
+  if (KeyPreview) {
+    Guarded([&] { KeyDown(Key, Shift); });
+    if (Key == 0) return true;
+  }
+  return false;
+}
+
+void TForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_SYSCOMMAND) {
+    WMSysCommand(Message);
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+void TForm::WMSysCommand(TMessage& Message) {
+  // Minimizing the main form minimizes the application; any other form minimizes alone.
+  if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && this == Application->MainForm())
+    Application->Minimize();
+  else
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TApplication -----------------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+HWND TApplication::Handle() {
+  if (!FAppWindow) FAppWindow = std::make_unique<TAppWindow>(this);
+  return FAppWindow.get();
+}
+
+void TApplication::Minimize() {
+  if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+  if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+}
+
+void TApplication::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SYSCOMMAND) {
+    switch (Message.WParam & 0xFFF0) {
+      case SC_MINIMIZE: Minimize(); return;
+      case SC_RESTORE: Restore(); return;
+      default: break;
+    }
+  }
+  Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(argc, argv);
+  if (FParams.size() <= 1) {
+    FParams.assign(1, "");
+    for (int i = 1; i < argc; ++i) FParams.emplace_back(argv[i]);
+  }
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  QApplication::setQuitOnLastWindowClosed(false);
+  // Under a file-size limit a write past it must fail and be reported like any full disk,
+  // not end the program and the user's unsaved text with it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The interface is Japanese whatever the locale, the standard dialogs' texts included.
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  if (QFileInfo::exists(QStringLiteral(":/typewriter/typewriter.png")))
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/typewriter/typewriter.png")));
+  RegisterFontSubstitutions();
+}
+
+void TApplication::SetTitle(const String& Value) {
+  FTitle = Value;
+  if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(Value));
+}
+
+void TApplication::Run() {
+  FRunning = true;
+  if (FMainForm && !FTerminated) FMainForm->Show();
+  if (!FTerminated && FMainForm) QApplication::exec();
+  FRunning = false;
+  // The forms go while the Qt application still exists; the application itself goes before
+  // the program ends, so that it hands the clipboard over to the desktop.
+  DestroyComponents();
+  FOwnApp.reset();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+  QWidget* parent = QApplication::activeWindow();
+  if (!parent && FMainForm && FMainForm->TopWindow()->isVisible()) parent = FMainForm->TopWindow();
+  QMessageBox box(parent);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowTitle(ToQString(Caption.empty() ? FTitle : Caption));
+  box.setText(ToQString(Text));
+  box.setTextFormat(Qt::PlainText);
+  switch (Flags & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+  switch (Flags & 0xF) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  for (auto& [b, id] : buttons) box.addButton(b);
+  const std::size_t defIndex = std::min<std::size_t>((Flags & 0xF00) >> 8, buttons.size() - 1);
+  box.setDefaultButton(buttons[defIndex].first);
+  // Closing the box with Esc or its close button answers Cancel (or No, or the only button).
+  QMessageBox::StandardButton escape = buttons.back().first;
+  for (auto& [b, id] : buttons)
+    if (b == QMessageBox::Cancel) escape = b;
+  box.setEscapeButton(escape);
+  const int result = box.exec();
+  for (auto& [b, id] : buttons)
+    if (b == result) return id;
+  for (auto& [b, id] : buttons)
+    if (b == escape) return id;
+  return IDCANCEL;
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  if (OnException) {
+    OnException(this, E);
+    return;
+  }
+  String text = E.what();
+  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+  MessageBox(text, FTitle, MB_OK | MB_ICONSTOP);
+}
+
+void HandleEventException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(Exception(SUnknownError));
+  }
+}
+
+void HandleEventExceptionLater() {
+  std::exception_ptr error = std::current_exception();
+  QTimer::singleShot(0, [error] {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      HandleEventException();
+    }
+  });
+}
+
+String TApplication::ExeName() const {
+  if (!FExeName.empty()) return FExeName;
+  if (QCoreApplication::instance()) return FromQString(QCoreApplication::applicationFilePath());
+  return FromQString(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+
+String TApplication::ParamStr(int Index) const {
+  if (Index == 0) return ExeName();
+  if (Index < 0 || Index >= static_cast<int>(FParams.size())) return "";
+  return FParams[Index];
+}
+
+void TApplication::SetParams(const std::vector<String>& Args) {
+  FParams.assign(1, "");
+  FParams.insert(FParams.end(), Args.begin(), Args.end());
+}
+
+bool TApplication::DisplayAvailable(String& Why) {
+  auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  const std::string platform = env("QT_QPA_PLATFORM");
+  if (!platform.empty() && platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0) return true;
+  if (!env("WAYLAND_DISPLAY").empty()) return true;
+  const std::string display = env("DISPLAY");
+  if (!display.empty()) {
+    // A local display must have its socket; a remote one is left to the connection attempt.
+    if (display[0] != ':') return true;
+    std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
+                                                                                    : display.find('.') - 1);
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    if (QFileInfo::exists(QString::fromStdString(socketPath))) return true;
+    // A server may listen on the abstract socket only (a container sharing the host's network).
+    if (const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); fd >= 0) {
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      const std::size_t n = std::min(socketPath.size(), sizeof addr.sun_path - 1);
+      std::memcpy(addr.sun_path + 1, socketPath.data(), n);
+      const bool reached = ::connect(fd, reinterpret_cast<sockaddr*>(&addr),
+                                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n)) == 0;
+      ::close(fd);
+      if (reached) return true;
+    }
+    Why = SDisplayUnreachable(display);
+  } else {
+    Why = SNoDisplay;
+  }
+  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a ./build/typewriter [file]";
+  return false;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+Integer TScreen::Width() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+Integer TScreen::Height() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+String ParamStr(int Index) { return Application->ParamStr(Index); }
+int ParamCount() { return Application->ParamCount(); }

@@ -1,0 +1,435 @@
+#include "graphics/Canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <vector>
+
+#include "system/CodePage.h"
+#include "graphics/GlyphFace.h"
+#include "graphics/Graphics.h"
+#include "graphics/QtBridge.h"
+
+// ---- TDeviceContext -------------------------------------------------------------------
+
+TDeviceContext::TDeviceContext(QPainter* Painter) : FPainter(Painter) {}
+
+TDeviceContext::TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End)
+    : FBegin(std::move(Begin)), FEnd(std::move(End)) {}
+
+TDeviceContext::~TDeviceContext() = default;
+
+const QFont& TDeviceContext::SelectedFont() const {
+  static const QFont none;
+  return FFont ? *FFont : none;
+}
+
+void TDeviceContext::SelectFont(const QFont& Font) {
+  if (FFont)
+    *FFont = Font;
+  else
+    FFont = std::make_unique<QFont>(Font);
+}
+
+QPainter* TDeviceContext::BeginDraw() { return FPainter ? FPainter : (FBegin ? FBegin() : nullptr); }
+
+void TDeviceContext::EndDraw(const QRect& Touched) {
+  if (!FPainter && FEnd) FEnd(Touched);
+}
+
+// ---- TBrush, TPen ---------------------------------------------------------------------
+
+void TBrush::Assign(TPersistent* Source) {
+  if (auto* b = dynamic_cast<TBrush*>(Source)) {
+    FColor = b->FColor;
+    FStyle = b->FStyle;
+    if (OnChange) OnChange(this);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TBrush::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  if (FStyle == bsClear) FStyle = bsSolid;
+  if (OnChange) OnChange(this);
+}
+
+void TBrush::SetStyle(TBrushStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TPen::Assign(TPersistent* Source) {
+  if (auto* p = dynamic_cast<TPen*>(Source)) {
+    FColor = p->FColor;
+    FStyle = p->FStyle;
+    FWidth = p->FWidth;
+    if (OnChange) OnChange(this);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TPen::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TPen::SetStyle(TPenStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  if (OnChange) OnChange(this);
+}
+
+void TPen::SetWidth(Integer Value) {
+  if (Value == FWidth) return;
+  FWidth = Value;
+  if (OnChange) OnChange(this);
+}
+
+// ---- TCanvas ----------------------------------------------------------------------------
+
+namespace {
+
+Qt::BrushStyle ToQBrushStyle(TBrushStyle s) {
+  switch (s) {
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
+QPen ToQPen(const TPen& p) {
+  Qt::PenStyle style = Qt::SolidLine;
+  switch (p.Style()) {
+    case psDash: style = Qt::DashLine; break;
+    case psDot: style = Qt::DotLine; break;
+    case psDashDot: style = Qt::DashDotLine; break;
+    case psDashDotDot: style = Qt::DashDotDotLine; break;
+    case psClear: style = Qt::NoPen; break;
+    default: break;
+  }
+  QPen pen(ToQColor(p.Color()));
+  pen.setStyle(style);
+  pen.setWidth(p.Width() <= 1 ? 0 : p.Width());
+  return pen;
+}
+
+// Characters with the left edge of each, starting at X.
+struct TCells {
+  std::vector<int> Xs;
+  int Width = 0;
+};
+
+TCells Layout(TGlyphFace& Face, const std::u32string& Chars, int X) {
+  TCells cells;
+  cells.Xs.reserve(Chars.size());
+  int x = X;
+  for (char32_t c : Chars) {
+    cells.Xs.push_back(x);
+    x += Face.Advance(c);
+  }
+  cells.Width = x - X;
+  return cells;
+}
+
+// Document bytes in the system code page as characters.
+std::u32string DocumentChars(const AnsiString& Text) {
+  std::u32string chars;
+  chars.reserve(Text.size());
+  std::size_t i = 0;
+  while (i < Text.size()) {
+    int n;
+    chars.push_back(DecodeChar(Text.data() + i, Text.size() - i, n));
+    i += static_cast<std::size_t>(n);
+  }
+  return chars;
+}
+
+std::u32string InterfaceChars(const UIText& Text) {
+  const QList<uint> ucs4 = ToQString(Text.Text).toUcs4();
+  return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+// The dash patterns of a one-pixel pen, in pixels on and off.
+const std::vector<int>& DashPattern(TPenStyle Style) {
+  static const std::vector<int> solid;
+  static const std::vector<int> dash{18, 6};
+  static const std::vector<int> dot{3, 3};
+  static const std::vector<int> dashDot{9, 6, 3, 6};
+  static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (Style) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return solid;
+  }
+}
+
+bool DashOn(const std::vector<int>& Pattern, int Phase) {
+  if (Pattern.empty()) return true;
+  int total = 0;
+  for (int n : Pattern) total += n;
+  int p = Phase % total;
+  for (std::size_t i = 0; i < Pattern.size(); ++i) {
+    if (p < Pattern[i]) return i % 2 == 0;
+    p -= Pattern[i];
+  }
+  return true;
+}
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+// Puts the image's pixels into the rectangle as they are (stretched to the nearest pixel,
+// never blended or smoothed).
+void PutPixels(HDC dc, const QRect& dest, const QImage& part) {
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(dest, part);
+  p->restore();
+  dc->EndDraw(dest);
+}
+}  // namespace
+
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {}
+
+TCanvas::~TCanvas() = default;
+
+HDC TCanvas::Handle() {
+  if (!FHandle) CreateHandle();
+  if (FHandle) FHandle->SelectFont(ToQFont(*FFont));
+  return FHandle;
+}
+
+void TCanvas::SetHandle(HDC Value) { FHandle = Value; }
+
+void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) { DrawText(X, Y, DocumentChars(Text)); }
+
+void TCanvas::TextOut(Integer X, Integer Y, const UIText& Text) { DrawText(X, Y, InterfaceChars(Text)); }
+
+void TCanvas::DrawText(Integer X, Integer Y, const std::u32string& Chars) {
+  HDC dc = Handle();
+  if (!dc) return;
+  const QFont font = ToQFont(*FFont);
+  auto face = TGlyphFace::For(font);
+  TCells cells = Layout(*face, Chars, X);
+  const QRect rect(X, Y, cells.Width, face->Height());
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  if (FBrush->Style() != bsClear) p->fillRect(rect, ToQColor(FBrush->Color()));
+  const QColor color = ToQColor(FFont->Color());
+  face->DrawGlyphs(*p, Chars.data(), cells.Xs.data(), static_cast<int>(Chars.size()), Y, color);
+  if (FFont->Style() & fsUnderline) face->DrawUnderline(*p, X, cells.Width, Y, color);
+  if (FFont->Style() & fsStrikeOut)
+    p->fillRect(QRect(X, Y + face->Ascent() - face->Ascent() / 3, cells.Width, 1), color);
+  FPenPos = Point(X + cells.Width, Y);
+  dc->EndDraw(rect);
+}
+
+Integer TCanvas::TextWidth(const AnsiString& Text) {
+  auto face = TGlyphFace::For(ToQFont(*FFont));
+  return Layout(*face, DocumentChars(Text), 0).Width;
+}
+
+Integer TCanvas::TextWidth(const UIText& Text) {
+  auto face = TGlyphFace::For(ToQFont(*FFont));
+  return Layout(*face, InterfaceChars(Text), 0).Width;
+}
+
+Integer TCanvas::TextHeight(const AnsiString&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
+
+Integer TCanvas::TextHeight(const UIText&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
+
+void TCanvas::FillRect(const TRect& R) {
+  HDC dc = Handle();
+  if (!dc || FBrush->Style() == bsClear) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  const QRect rect(R.Left, R.Top, R.Width(), R.Height());
+  p->fillRect(rect, QBrush(ToQColor(FBrush->Color()), ToQBrushStyle(FBrush->Style())));
+  dc->EndDraw(rect);
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  const QRect rect(R.Left, R.Top, R.Width(), R.Height());
+  const QColor c = ToQColor(FBrush->Color());
+  p->fillRect(QRect(R.Left, R.Top, R.Width(), 1), c);
+  p->fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), c);
+  p->fillRect(QRect(R.Left, R.Top, 1, R.Height()), c);
+  p->fillRect(QRect(R.Right - 1, R.Top, 1, R.Height()), c);
+  dc->EndDraw(rect);
+}
+
+void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  const QRect rect(X1, Y1, X2 - X1, Y2 - Y1);
+  if (FBrush->Style() != bsClear) p->fillRect(rect, QBrush(ToQColor(FBrush->Color()), ToQBrushStyle(FBrush->Style())));
+  if (FPen->Style() != psClear && X2 > X1 && Y2 > Y1) {
+    if (FPen->Width() > 1) {
+      p->save();
+      p->setPen(ToQPen(*FPen));
+      p->setBrush(Qt::NoBrush);
+      p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+      p->restore();
+    } else {
+      // One closed outline: the dash pattern runs on around the corners.
+      const TPoint corners[] = {Point(X1, Y1), Point(X2 - 1, Y1), Point(X2 - 1, Y2 - 1), Point(X1, Y2 - 1), Point(X1, Y1)};
+      int phase = 0;
+      for (int i = 0; i < 4; ++i) PlotLine(*p, corners[i], corners[i + 1], phase);
+      if (X2 - X1 == 1 && Y2 - Y1 == 1) PlotLine(*p, corners[0], Point(X1 + 1, Y1), phase);
+    }
+  }
+  dc->EndDraw(rect);
+}
+
+void TCanvas::PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase) {
+  // Bresenham's line without its end point, as the system draws one.
+  const std::vector<int>& pattern = DashPattern(FPen->Style());
+  const int dx = std::abs(To.X - From.X), dy = -std::abs(To.Y - From.Y);
+  const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+  int err = dx + dy;
+  int x = From.X, y = From.Y;
+  std::vector<QPoint> points;
+  points.reserve(static_cast<std::size_t>(std::max(dx, -dy)));
+  while (x != To.X || y != To.Y) {
+    if (DashOn(pattern, Phase)) points.emplace_back(x, y);
+    ++Phase;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  if (points.empty()) return;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(ToQColor(FPen->Color()));
+  pen.setWidth(0);
+  pen.setCapStyle(Qt::SquareCap);
+  Painter.setPen(pen);
+  Painter.drawPoints(points.data(), static_cast<int>(points.size()));
+  Painter.restore();
+}
+
+void TCanvas::LineTo(Integer X, Integer Y) {
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  if (FPen->Style() != psClear) {
+    if (FPen->Width() > 1) {
+      p->save();
+      p->setPen(ToQPen(*FPen));
+      p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+      p->restore();
+    } else {
+      int phase = 0;
+      PlotLine(*p, FPenPos, Point(X, Y), phase);
+    }
+  }
+  const QRect touched = QRect(QPoint(FPenPos.X, FPenPos.Y), QPoint(X, Y)).normalized().adjusted(-FPen->Width(), -FPen->Width(), FPen->Width(), FPen->Width());
+  FPenPos = Point(X, Y);
+  dc->EndDraw(touched);
+}
+
+void TCanvas::Draw(Integer X, Integer Y, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  StretchDraw(Rect(X, Y, X + Graphic->Width(), Y + Graphic->Height()), Graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  HDC dc = Handle();
+  if (!dc) return;
+  QPainter* p = dc->BeginDraw();
+  if (!p) return;
+  Graphic->DrawOn(*p, ToQRect(R));
+  dc->EndDraw(ToQRect(R));
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
+  QImage* source = Canvas ? Canvas->Image() : nullptr;
+  if (!source) return;
+  // A copy first: the source may be this very canvas.
+  const QImage part = source->copy(ToQRect(Source));
+  PutPixels(Handle(), ToQRect(Dest), part);
+}
+
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  QImage part = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+  const QRgb key = ToQColor(Color).rgb();
+  const QRgb brush = ToQColor(FBrush->Color()).rgb();
+  for (int y = 0; y < part.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width(); ++x)
+      if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = brush;
+  }
+  PutPixels(Handle(), ToQRect(Dest), part);
+}
+
+TColor TCanvas::Pixels(Integer X, Integer Y) {
+  QImage* image = Image();
+  if (!image || !image->valid(X, Y)) return -1;
+  return FromQColor(image->pixelColor(X, Y));
+}
+
+void TCanvas::SetPixels(Integer X, Integer Y, TColor Value) {
+  QImage* image = Image();
+  if (!image || !image->valid(X, Y)) return;
+  // Through the context, so a bitmap hears of the change.
+  HDC dc = Handle();
+  QPainter* p = dc ? dc->BeginDraw() : nullptr;
+  if (!p) return;
+  p->fillRect(QRect(X, Y, 1, 1), ToQColor(Value));
+  dc->EndDraw(QRect(X, Y, 1, 1));
+}
+
+// ---- metrics --------------------------------------------------------------------
+
+BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics) {
+  if (!DC) return 0;
+  auto face = TGlyphFace::For(DC->SelectedFont());
+  Metrics.tmHeight = face->Height();
+  Metrics.tmAscent = face->Ascent();
+  Metrics.tmDescent = face->Descent();
+  Metrics.tmAveCharWidth = face->AveCharWidth();
+  return 1;
+}
+
+TTextMetric GetTextMetrics(const TFont& Font) {
+  auto face = TGlyphFace::For(ToQFont(Font));
+  TTextMetric m;
+  m.tmHeight = face->Height();
+  m.tmAscent = face->Ascent();
+  m.tmDescent = face->Descent();
+  m.tmAveCharWidth = face->AveCharWidth();
+  return m;
+}

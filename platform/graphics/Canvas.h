@@ -1,0 +1,160 @@
+#pragma once
+// Drawing surfaces: TCanvas with its font, brush and pen, device contexts (HDC), and text metrics.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rtl/Classes.h"
+#include "graphics/Font.h"
+
+class QPainter;
+class QFont;
+class QImage;
+class QRect;
+class TGraphic;
+class TBitmap;
+
+// Interface text (UTF-8: captions, titles) for the canvas's text operations, which otherwise
+// take document bytes in the system code page.
+struct UIText {
+  explicit UIText(const String& Utf8) : Text(Utf8) {}
+  const String& Text;
+};
+
+// A device context: a surface being drawn on. During a window paint it stands for the paint;
+// outside a paint, a control hands out one that draws onto its window. Platform-internal members.
+class TDeviceContext {
+ public:
+  // Draws through Painter, which stays owned by the caller.
+  explicit TDeviceContext(QPainter* Painter);
+  // Opens a painter per drawing operation: Begin gives it, End gets what was touched.
+  TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End);
+  ~TDeviceContext();
+
+  // The font selected into the context (the last canvas font that drew here).
+  const QFont& SelectedFont() const;
+  void SelectFont(const QFont& Font);
+
+  QPainter* BeginDraw();
+  void EndDraw(const QRect& Touched);
+
+ private:
+  QPainter* FPainter = nullptr;
+  std::function<QPainter*()> FBegin;
+  std::function<void(const QRect&)> FEnd;
+  std::unique_ptr<QFont> FFont;
+};
+using HDC = TDeviceContext*;
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+class TBrush : public TPersistent {
+ public:
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle Value);
+  TNotifyEvent OnChange;
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+class TPen : public TPersistent {
+ public:
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle Value);
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value);
+  TNotifyEvent OnChange;
+
+ private:
+  TColor FColor = clBlack;
+  TPenStyle FStyle = psSolid;
+  Integer FWidth = 1;
+};
+
+class TCanvas : public TPersistent {
+ public:
+  TCanvas();
+  ~TCanvas() override;
+
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+  TPen* Pen() const { return FPen.get(); }
+  void SetPen(TPen* Value) { FPen->Assign(Value); }
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint Value) { FPenPos = Value; }
+
+  // The device context drawn on; nullptr when there is none.
+  virtual HDC Handle();
+  void SetHandle(HDC Value);
+  bool HandleAllocated() const { return FHandle != nullptr; }
+
+  // Text is document text (bytes in the system code page), drawn cell by cell exactly as the
+  // memo draws it; opaque on the brush colour unless the brush is bsClear.
+  void TextOut(Integer X, Integer Y, const AnsiString& Text);
+  Integer TextWidth(const AnsiString& Text);
+  Integer TextHeight(const AnsiString& Text);
+  TPoint TextExtent(const AnsiString& Text) { return Point(TextWidth(Text), TextHeight(Text)); }
+  void TextOut(Integer X, Integer Y, const UIText& Text);
+  Integer TextWidth(const UIText& Text);
+  Integer TextHeight(const UIText& Text);
+  // Fills with the brush (its colour and style); a clear brush fills nothing.
+  void FillRect(const TRect& Rect);
+  void FrameRect(const TRect& Rect);
+  // Outlined by the pen and filled with the brush; right and bottom are exclusive. A hatch
+  // brush draws its lines in the brush colour over what is there.
+  void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void MoveTo(Integer X, Integer Y) { FPenPos = Point(X, Y); }
+  // A line from the pen position to (X, Y), the end point excluded, in the pen's style.
+  void LineTo(Integer X, Integer Y);
+  // Draws the graphic at its own size with its top-left corner at (X, Y).
+  void Draw(Integer X, Integer Y, TGraphic* Graphic);
+  // Draws the graphic stretched over Rect.
+  void StretchDraw(const TRect& Rect, TGraphic* Graphic);
+  // Copies Source of Canvas (a bitmap's canvas) into Dest of this canvas, stretching.
+  void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source);
+  // Copies Source of Bitmap into Dest, stretching, with every pixel of Color replaced by
+  // this canvas's brush colour.
+  void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
+  // A pixel of a canvas on an image (a bitmap's); -1 where there is none.
+  TColor Pixels(Integer X, Integer Y);
+  void SetPixels(Integer X, Integer Y, TColor Value);
+
+  // Platform-internal: the image this canvas draws on, if it draws on one.
+  virtual QImage* Image() { return nullptr; }
+
+ protected:
+  virtual void CreateHandle() {}
+  HDC FHandle = nullptr;
+
+ private:
+  void DrawText(Integer X, Integer Y, const std::u32string& Chars);
+  // Plots the pixels of a line in the pen's style; Phase carries the dash pattern on.
+  void PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase);
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
+  TPoint FPenPos;
+};
+
+struct TTextMetric {
+  Integer tmHeight = 0;
+  Integer tmAscent = 0;
+  Integer tmDescent = 0;
+  Integer tmAveCharWidth = 0;
+};
+// Metrics of the font selected into DC.
+BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics);
+// Metrics of a font.
+TTextMetric GetTextMetrics(const TFont& Font);

@@ -1,0 +1,34 @@
+#include "system/Folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "system/QtString.h"
+
+bool DirectoryWritable(const String& Dir) {
+  const QString dir = ToQString(Dir);
+  // access() asks the kernel, so it also knows of read-only mounts and immutable folders,
+  // which the permission bits do not show (and which stop even root).
+  return QFileInfo(dir).isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
+}
+
+bool ForceDirectories(const String& Dir) {
+  if (Dir.empty()) return false;
+  const QString dir = QDir::cleanPath(QFileInfo(ToQString(Dir)).absoluteFilePath());
+  if (QFileInfo(dir).isDir()) return true;
+  const QString parent = QFileInfo(dir).path();
+  if (parent != dir && !ForceDirectories(FromQString(parent))) return false;
+  return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(dir).isDir());
+}
+
+String UserConfigFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (QDir::isAbsolutePath(xdg)) return FromQString(QDir::cleanPath(xdg));
+  return FromQString(QDir::homePath() + QStringLiteral("/.config"));
+}

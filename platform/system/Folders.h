@@ -1,0 +1,16 @@
+#pragma once
+// Folders of the file system: whether one can be written, making one, and the user's own
+// folder for settings.
+#include "rtl/Types.h"
+
+// True when Dir is an existing folder in which this process may create files (the system's
+// own check: permissions, read-only mounts and immutable folders all count).
+bool DirectoryWritable(const String& Dir);
+
+// Makes Dir and every missing folder above it, the new ones open to their owner only (as the
+// XDG rules ask of settings folders); true when Dir is a folder afterwards.
+bool ForceDirectories(const String& Dir);
+
+// The folder for the user's settings: $XDG_CONFIG_HOME when that is an absolute path,
+// otherwise ~/.config.
+String UserConfigFolder();
