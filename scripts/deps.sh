@@ -3,7 +3,7 @@
 # and any packages named as arguments.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libsdl2-dev libasound2-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig

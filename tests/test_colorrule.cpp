@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "ColMemo/ColorRule.h"
-#include "ColMemo/DrawRules.h"
 #include "ColMemo/HotSpot.h"
 
 namespace {

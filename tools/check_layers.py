@@ -3,8 +3,9 @@
 
 The layers, lowest first: platform/rtl, platform/system, platform/graphics, platform/controls,
 platform/memo, then components/, then app/. A file may include files of its own layer and of the
-layers below it. Within the project a file and its header count as one module (Forms.cpp with
-Forms.h); the includes between modules must form no circle. Exits 1 and names every fault.
+layers below it. A file and its header count as one module (Menus.cpp with Menus.h); in platform/
+and components/ the includes between modules must form no circle (the program's two windows in
+app/ know each other). Exits 1 and names every fault.
 """
 import os
 import re
@@ -45,7 +46,7 @@ def main(root):
             if there > here:
                 faults.append('%s includes %s: %s is above %s' % (rel, inc, LAYERS[there], LAYERS[here]))
             other = os.path.splitext(target)[0]
-            if other != module:
+            if other != module and not rel.startswith('app/'):
                 edges.setdefault(module, set()).add(other)
     # Circles among modules: strongly connected components of more than one module.
     index, low, stack, on, counter, circles = {}, {}, [], set(), [0], []

@@ -34,6 +34,7 @@ class TBmpMenus : public TCustomBmpMenu {
   TNotifyEvent OnClick;
   // The TMenuBmp of the generated items, in item order; owned.
   TList* Bitmaps() { return &FBitmaps; }
+  TList* BitmapList() override { return &FBitmaps; }
 
   void ReleaseBitmaps() override;
   void UpdateMenu() override;

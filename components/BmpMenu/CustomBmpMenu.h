@@ -7,6 +7,8 @@
 #include "BmpMenu/BmpStr.h"
 #include "controls/Menus.h"
 
+class TList;
+
 class TCustomBmpMenu : public TComponent {
  public:
   explicit TCustomBmpMenu(TComponent* AOwner);
@@ -30,6 +32,9 @@ class TCustomBmpMenu : public TComponent {
   virtual void UpdateMenu() = 0;
   // Writes the menu item the component serves (or none).
   virtual void AttachItem(TMenuItem* Value) = 0;
+  // The list of the bitmaps the component keeps (a TBmpMenus' Bitmaps), or none: a TMenuBmp
+  // enters it when it is set up and leaves it when it is destroyed.
+  virtual TList* BitmapList() { return nullptr; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -1,9 +1,10 @@
 #include "BmpMenu/MenuBmp.h"
 
-#include "BmpMenu/BmpMenus.h"
+#include "BmpMenu/CustomBmpMenu.h"
+#include "rtl/List.h"
 
 TMenuBmp::~TMenuBmp() {
-  if (auto* menus = dynamic_cast<TBmpMenus*>(MenuOwner)) menus->Bitmaps()->Remove(this);
+  if (TList* list = MenuOwner ? MenuOwner->BitmapList() : nullptr) list->Remove(this);
 }
 
 void TMenuBmp::Setup(const String& Text, Word BoxWidth, Integer Height, TGraphic* Graphic, TMColor ColorIndex,
@@ -14,7 +15,7 @@ void TMenuBmp::Setup(const String& Text, Word BoxWidth, Integer Height, TGraphic
   TFont* font = nullptr;
   if (Menu) {
     font = Menu->Font();
-    if (auto* menus = dynamic_cast<TBmpMenus*>(Menu)) menus->Bitmaps()->Add(this);
+    if (TList* list = Menu->BitmapList()) list->Add(this);
   }
   const String text = Text.empty() || Option == sbBitmap ? String() : Text;
   if (!Graphic || Graphic->Empty() || Option < sbBitmap) Graphic = nullptr;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/ControlCanvas.h"
-#include "ColMemo/DrawRules.h"
+#include "ColMemo/ColorRule.h"
 #include "ColMemo/HotSpot.h"
 #include "ColMemo/KeyDescr.h"
 #include "memo/Memo.h"

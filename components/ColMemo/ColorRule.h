@@ -1,5 +1,6 @@
 #pragma once
-// A coloring rule of the color memo: what to look for and how to colour it.
+// A coloring rule of the color memo (what to look for and how to colour it), and the memo's
+// collection of them.
 #include <memory>
 
 #include "rtl/Collections.h"
@@ -92,4 +93,25 @@ class TColorRule : public TCollectionItem {
   char FCurKeyword[CurKeywordSize] = {};
   std::unique_ptr<char[]> FUpperText;  // upper-cased copy of the scanned text
   Integer FUpperTextSize = 0;          // text length FUpperText was last sized for
+};
+
+// The color memo's collection of coloring rules.
+class TDrawRules : public TCollection {
+ public:
+  explicit TDrawRules(TColorMemo* Memo);
+
+  TColorRule* Items(int Index) const;
+  TColorRule* Add();
+  TColorMemo* OwnerMemo() const { return FOwnerMemo; }
+
+  // Set: the next PrepareRules rebuilds every rule's tables.
+  bool PrepareFlag = true;
+
+  // Called before each paint. Rebuilds all tables when PrepareFlag is set; while
+  // some rule has lines that happens every second paint, so lists edited in
+  // place (a form file, a program) come into effect without their setters.
+  void PrepareRules();
+
+ private:
+  TColorMemo* FOwnerMemo;
 };

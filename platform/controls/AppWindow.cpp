@@ -2,16 +2,9 @@
 
 #include <QWidget>
 
-#include "controls/Forms.h"
 #include "controls/MinimizeZoom.h"
 
-TAppWindow::TAppWindow(TApplication* App)
-    : TWindowHandle([App](TMessage& m) { App->WndProc(m); }), FApp(App) {}
-
-QWidget* TAppWindow::MainWindow() const {
-  TForm* main = FApp->MainForm();
-  return main ? main->TopWindow() : nullptr;
-}
+TAppWindow::TAppWindow(THost Host) : TWindowHandle(Host.WndProc), FHost(std::move(Host)) {}
 
 LRESULT TAppWindow::DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg != WM_SYSCOMMAND) return 0;
@@ -20,14 +13,14 @@ LRESULT TAppWindow::DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (FIconic) break;
       const TRect from = FBounds;
       HideForms();
-      ZoomToTaskbar(from, MainWindow());
+      ZoomToTaskbar(from, FHost.MainWindow());
       break;
     }
     case SC_RESTORE: {
       if (!FIconic) break;
       // Restored from here on, so that what the desktop reports meanwhile asks for nothing more.
       FIconic = false;
-      ZoomFromTaskbar(FBounds, MainWindow());
+      ZoomFromTaskbar(FBounds, FHost.MainWindow());
       FIconic = true;
       ShowForms();
       break;
@@ -61,17 +54,15 @@ void TAppWindow::Show(int CmdShow) {
 }
 
 void TAppWindow::Activate() {
-  if (!FIconic)
-    if (TForm* main = FApp->MainForm(); main && main->Visible()) SetForegroundWindow(main->Handle());
+  if (!FIconic) FHost.ActivateMainForm();
 }
 
 void TAppWindow::HideForms() {
   if (FIconic) return;
   FIconic = true;
   FHidden.clear();
-  QWidget* main = MainWindow();
-  for (int i = 0; i < Screen->FormCount(); ++i) {
-    QWidget* w = Screen->Forms(i)->TopWindow();
+  QWidget* main = FHost.MainWindow();
+  for (QWidget* w : FHost.Windows()) {
     if (w == main || !w->isVisible()) continue;
     w->hide();
     FHidden.emplace_back(w);
@@ -83,7 +74,7 @@ void TAppWindow::HideForms() {
 void TAppWindow::ShowForms() {
   if (!FIconic) return;
   FIconic = false;
-  QWidget* main = MainWindow();
+  QWidget* main = FHost.MainWindow();
   if (main && main->isMinimized()) main->showNormal();
   for (const QPointer<QWidget>& w : FHidden)
     if (w) w->show();

@@ -4,16 +4,23 @@
 // and owns the forms: minimizing it iconifies the main form and hides the other forms,
 // restoring it brings them back as they were.
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "controls/WinApi.h"
 
 class QWidget;
-class TApplication;
 
 class TAppWindow : public TWindowHandle {
  public:
-  explicit TAppWindow(TApplication* App);
+  // What the window needs of the application that it stands for.
+  struct THost {
+    TWndMethod WndProc;                              // the application's own window procedure
+    std::function<QWidget*()> MainWindow;            // the main form's top-level window, or nullptr
+    std::function<std::vector<QWidget*>()> Windows;  // every form's top-level window
+    std::function<void()> ActivateMainForm;          // brings a shown main form to the front
+  };
+  explicit TAppWindow(THost Host);
 
   // WM_SYSCOMMAND with SC_MINIMIZE / SC_RESTORE: minimizes or restores the application with
   // the animation that goes with it, between the window's rectangle and the task-bar button.
@@ -32,9 +39,7 @@ class TAppWindow : public TWindowHandle {
  private:
   void HideForms();
   void ShowForms();
-  QWidget* MainWindow() const;
-
-  TApplication* FApp;
+  THost FHost;
   TRect FBounds;
   bool FIconic = false;
   bool FEnabled = true;

@@ -1,37 +1,14 @@
 #include "controls/Controls.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
 #include <algorithm>
-#include <map>
 
 #include "controls/EventGuard.h"
 #include "graphics/QtBridge.h"
 #include "controls/WidgetWindow.h"
-
-// ---- cursors -------------------------------------------------------------------------
-
-namespace {
-std::map<TCursor, QCursor>& CursorTable() {
-  static std::map<TCursor, QCursor> table;
-  return table;
-}
-}  // namespace
-
-QCursor CursorFor(TCursor Cursor) {
-  auto& table = CursorTable();
-  if (auto it = table.find(Cursor); it != table.end()) return it->second;
-  switch (Cursor) {
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
-  }
-}
-
-void RegisterCursor(TCursor Cursor, const QCursor& Shape) { CursorTable()[Cursor] = Shape; }
 
 // ---- TControl ------------------------------------------------------------------------
 
@@ -190,7 +167,12 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::CreateHandle() {
   if (!Window()) AttachWindow(new QWidget);
-  FHandle = new TWidgetWindow(this, HandleWidget());
+  FHandle = new TWidgetWindow([this](TMessage& m) { WindowProc(m); }, HandleWidget(), [this](const WINDOWPOS& Pos) {
+    const bool move = !(Pos.flags & SWP_NOMOVE);
+    const bool size = !(Pos.flags & SWP_NOSIZE);
+    if (move || size)
+      SetBounds(move ? Pos.x : FLeft, move ? Pos.y : FTop, size ? Pos.cx : FWidth, size ? Pos.cy : FHeight);
+  });
   SendMessage(FHandle, WM_CREATE, 0, 0);
   for (TControl* c : std::vector<TControl*>(FControls))
     if (auto* w = dynamic_cast<TWinControl*>(c); w && FHandle) w->HandleNeeded();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/Cursors.h"
 #include "rtl/Classes.h"
 #include "graphics/Font.h"
 #include "controls/Messages.h"
@@ -16,12 +17,6 @@ class TWinControl;
 class TWindowEventBridge;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-using TCursor = std::int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crHandPoint = -21;
 
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
@@ -169,8 +164,3 @@ class TWinControl : public TControl {
   std::unique_ptr<WindowHolder> FWindow;
   HWND FHandle = nullptr;
 };
-
-// Platform-internal: the Qt cursor shape for a TCursor (registered custom cursors included).
-class QCursor;
-QCursor CursorFor(TCursor Cursor);
-void RegisterCursor(TCursor Cursor, const QCursor& Shape);

@@ -1,5 +1,5 @@
 #pragma once
-// Forms, the application object and the screen.
+// Forms (Form.cpp), the application object and the screen (Application.cpp).
 #include <memory>
 #include <vector>
 

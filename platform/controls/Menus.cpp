@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -13,7 +14,6 @@
 #include <set>
 
 #include "controls/EventGuard.h"
-#include "controls/Forms.h"
 #include "graphics/QtBridge.h"
 #include "controls/WidgetWindow.h"
 
@@ -484,10 +484,11 @@ BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, HBIT
 }
 
 BOOL DrawMenuBar(HWND Wnd) {
+  // A form's window is its frame, whose layout holds the menu bar of its main menu.
   auto* window = dynamic_cast<TWidgetWindow*>(Wnd);
-  auto* form = window ? dynamic_cast<TForm*>(window->Control()) : nullptr;
-  if (!form || !form->Menu() || !form->Menu()->MenuBar()) return FALSE;
-  QMenuBar* bar = form->Menu()->MenuBar();
+  QWidget* frame = window ? window->Widget() : nullptr;
+  QMenuBar* bar = frame && frame->isWindow() && frame->layout() ? qobject_cast<QMenuBar*>(frame->layout()->menuBar()) : nullptr;
+  if (!bar) return FALSE;
   bar->updateGeometry();
   bar->update();
   return TRUE;

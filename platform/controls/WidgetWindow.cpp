@@ -2,10 +2,8 @@
 
 #include <QWidget>
 
-#include "controls/Controls.h"
-
-TWidgetWindow::TWidgetWindow(TWinControl* Control, QWidget* Widget)
-    : TWindowHandle([Control](TMessage& m) { Control->WindowProc(m); }), FControl(Control), FWidget(Widget) {}
+TWidgetWindow::TWidgetWindow(TWndMethod OwnProc, QWidget* Widget, TPlaceBounds PlaceBounds)
+    : TWindowHandle(std::move(OwnProc)), FWidget(Widget), FPlaceBounds(std::move(PlaceBounds)) {}
 
 LRESULT TWidgetWindow::DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg != WM_SYSCOMMAND || !FWidget || !FWidget->isWindow()) return 0;
@@ -28,11 +26,7 @@ TRect TWidgetWindow::Bounds() const {
 
 void TWidgetWindow::Place(const WINDOWPOS& Pos) {
   if (!FWidget) return;
-  const bool move = !(Pos.flags & SWP_NOMOVE);
-  const bool size = !(Pos.flags & SWP_NOSIZE);
-  if (move || size)
-    FControl->SetBounds(move ? Pos.x : FControl->Left(), move ? Pos.y : FControl->Top(),
-                        size ? Pos.cx : FControl->Width(), size ? Pos.cy : FControl->Height());
+  FPlaceBounds(Pos);
   if (!FWidget) return;
   if (Pos.flags & SWP_SHOWWINDOW) FWidget->show();
   if (Pos.flags & SWP_HIDEWINDOW) FWidget->hide();

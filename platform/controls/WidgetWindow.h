@@ -2,19 +2,21 @@
 // Platform-internal: the window handle of a windowed control, over its Qt widget (a form's
 // top-level window or a control's child window).
 #include <QPointer>
+#include <functional>
 
 #include "controls/WinApi.h"
 
 class QWidget;
-class TWinControl;
 
 class TWidgetWindow : public TWindowHandle {
  public:
-  // Messages that reach the window go to the control's WindowProc.
-  TWidgetWindow(TWinControl* Control, QWidget* Widget);
+  // Gives the control its new bounds from a placement record (its flags honoured).
+  using TPlaceBounds = std::function<void(const WINDOWPOS& Pos)>;
+  // Messages that reach the window go to OwnProc, the control's WindowProc; PlaceBounds moves
+  // and sizes the control, whose widget Widget is.
+  TWidgetWindow(TWndMethod OwnProc, QWidget* Widget, TPlaceBounds PlaceBounds);
 
   QWidget* Widget() const { return FWidget.data(); }
-  TWinControl* Control() const { return FControl; }
 
   LRESULT DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   TRect Bounds() const override;
@@ -27,6 +29,6 @@ class TWidgetWindow : public TWindowHandle {
   void Activate() override;
 
  private:
-  TWinControl* FControl;
   QPointer<QWidget> FWidget;
+  TPlaceBounds FPlaceBounds;
 };
