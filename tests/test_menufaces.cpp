@@ -9,8 +9,11 @@
 #include <QTest>
 
 #include "controls/Forms.h"
+#include "controls/MenuApi.h"
 #include "controls/Menus.h"
+#include "graphics/Bitmap.h"
 #include "graphics/QtBridge.h"
+#include "ImageSearch.h"
 #include "TestApplication.h"
 
 namespace {
@@ -67,17 +70,6 @@ std::unique_ptr<TBitmap> Face(int w, int h, TColor Fill, TColor Frame) {
   b->Canvas()->Brush()->SetStyle(bsClear);
   b->Canvas()->Rectangle(0, 0, w, h);
   return b;
-}
-
-// Where Face shows in Image: the top-left corner of an exact copy, or (-1, -1).
-QPoint Find(const QImage& Image, const QImage& Face) {
-  const QImage f = Face.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y + f.height() <= Image.height(); ++y)
-    for (int x = 0; x + f.width() <= Image.width(); ++x) {
-      if (Image.pixel(x, y) != f.pixel(0, 0)) continue;
-      if (Image.copy(x, y, f.width(), f.height()) == f) return QPoint(x, y);
-    }
-  return QPoint(-1, -1);
 }
 
 TEST_F(BarForm, MenuItemIDsAndPositionsCountVisibleEntries) {
