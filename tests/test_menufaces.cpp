@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "controls/Buttons.h"
 #include "controls/Forms.h"
 #include "controls/MenuApi.h"
 #include "controls/Menus.h"
@@ -190,6 +191,18 @@ TEST_F(BarForm, F10AndArrowsReachABitmapEntryFromTheKeyboard) {
   EXPECT_EQ(Bar()->activeAction(), shade->Action());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(clicks, (std::vector<std::string>{"Shade"}));
+}
+
+TEST_F(BarForm, DrawMenuBarFindsTheBarInTheWindowOfAFormWithAMenu) {
+  Show();
+  EXPECT_TRUE(DrawMenuBar(form->Handle()));
+  EXPECT_FALSE(DrawMenuBar(nullptr));
+  EXPECT_FALSE(DrawMenuBar(Application->Handle()));
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  EXPECT_FALSE(DrawMenuBar(button->Handle()));
+  form->SetMenu(nullptr);
+  EXPECT_FALSE(DrawMenuBar(form->Handle()));
 }
 
 }  // namespace
