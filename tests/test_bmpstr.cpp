@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "BmpMenu/BmpMenu.h"
+#include "graphics/Icon.h"
 #include "graphics/QtBridge.h"
 #include "TestApplication.h"
 

@@ -9,6 +9,7 @@
 
 #include "controls/ControlCanvas.h"
 #include "graphics/Canvas.h"
+#include "graphics/TextMetrics.h"
 #include "system/CodePage.h"
 #include "memo/Memo.h"
 

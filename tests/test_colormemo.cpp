@@ -14,7 +14,9 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
+#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
+#include "Ink.h"
 
 namespace {
 
@@ -332,24 +334,6 @@ TEST_F(ColorMemoTest, KeyMaxHeightLooksBackForKeysBeginningAboveTheWindow) {
 
 // ---- pixels ----------------------------------------------------------------------------
 
-struct Ink {
-  int red = 0, blue = 0, dark = 0;
-};
-
-// Counts the glyph pixels in the cells of characters [from, to) of one line.
-Ink InkOf(const QImage& image, const TColorMemo& memo, Integer from, Integer to, Integer h) {
-  const TPoint a = memo.PosFromChar(from), b = memo.PosFromChar(to);
-  Ink ink;
-  for (int y = a.Y; y < a.Y + h; ++y)
-    for (int x = a.X; x < b.X; ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++ink.red;
-      if (c.blue() > 150 && c.red() < 110 && c.green() < 110) ++ink.blue;
-      if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++ink.dark;
-    }
-  return ink;
-}
-
 TEST_F(ColorMemoTest, ThePaintShowsTheKeysInTheirColours) {
   AddEditorRules(memo, {"html", "b"}, "<;>;blue");
   memo.SetText("<html> html x\r\nplain <b> x\r\n<abcdef>\r\n" + TaggedLines(30));
@@ -380,13 +364,7 @@ TEST_F(ColorMemoTest, ThePaintShowsTheKeysInTheirColours) {
   ASSERT_LT(memo.PosFromChar(cutStart).Y, memo.ClientHeight() - 3);
   const QImage bottom = image.copy(0, memo.PosFromChar(cutStart).Y, image.width(),
                                    memo.ClientHeight() - memo.PosFromChar(cutStart).Y);
-  Ink cutInk;
-  for (int y = 0; y < bottom.height(); ++y)
-    for (int x = 0; x < bottom.width(); ++x) {
-      const QColor c = bottom.pixelColor(x, y);
-      if (c.blue() > 150 && c.red() < 110 && c.green() < 110) ++cutInk.blue;
-      if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++cutInk.dark;
-    }
+  const Ink cutInk = InkIn(bottom, 0, 0, bottom.width(), bottom.height());
   EXPECT_GT(cutInk.dark, 0);
   EXPECT_EQ(cutInk.blue, 0);
 }

@@ -9,6 +9,7 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
+#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
 
 namespace {

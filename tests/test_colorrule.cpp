@@ -4,14 +4,9 @@
 
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/HotSpot.h"
+#include "StringLists.h"
 
 namespace {
-
-TStringList Lines(std::initializer_list<std::string> lines) {
-  TStringList list;
-  for (const std::string& s : lines) list.Add(s);
-  return list;
-}
 
 // The pattern a list of (keyword, colour) entries builds.
 AnsiString Pattern(std::initializer_list<std::pair<std::string, TColor>> entries) {

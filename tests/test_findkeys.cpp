@@ -10,6 +10,7 @@
 #include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
+#include "StringLists.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ struct Key {
 void PrintTo(const Key& k, std::ostream* os) {
   *os << "{" << k.start << ".." << k.end << " color " << std::hex << k.color << std::dec << " z " << k.zorder
       << " flag " << k.flag << "}";
-}
-
-TStringList Lines(std::initializer_list<std::string> lines) {
-  TStringList list;
-  for (const std::string& s : lines) list.Add(s);
-  return list;
 }
 
 class FindKeysTest : public ::testing::Test {

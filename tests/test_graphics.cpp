@@ -6,7 +6,9 @@
 #include <QImageWriter>
 
 #include "rtl/Consts.h"
-#include "graphics/Graphics.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Icon.h"
+#include "graphics/Picture.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Streams.h"
 #include "Unit1.h"

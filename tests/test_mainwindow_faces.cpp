@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "system/CodePage.h"
+#include "ImageSearch.h"
 #include "ModalAnswer.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Streams.h"
@@ -37,14 +38,6 @@ class MainWindowFaces : public ::testing::Test {
   }
   QMenuBar* Bar() { return Form1->MainMenu1->MenuBar(); }
 };
-
-// Where Face shows in Image, exactly; (-1, -1) when it does not.
-QPoint Find(const QImage& Image, const QImage& Face) {
-  for (int y = 0; y + Face.height() <= Image.height(); ++y)
-    for (int x = 0; x + Face.width() <= Image.width(); ++x)
-      if (Image.pixel(x, y) == Face.pixel(0, 0) && Image.copy(x, y, Face.width(), Face.height()) == Face) return QPoint(x, y);
-  return QPoint(-1, -1);
-}
 
 TEST_F(MainWindowFaces, TheBarShowsFourFacesPixelForPixelWithTheMenuColourForTheGreen) {
   TForm1& f = *Form1;

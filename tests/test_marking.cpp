@@ -10,7 +10,9 @@
 #include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
+#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
+#include "Ink.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -145,16 +147,8 @@ TEST_F(Marking, TheMarksAreSeenAndGoneWithTheSwitch) {
   // Red and dark pixels in the cells of characters [from, to).
   auto ink = [&](Integer from, Integer to) {
     Memo().Invalidate();
-    const QImage image = viewport->grab().toImage();
-    const TPoint a = Memo().PosFromChar(from), b = Memo().PosFromChar(to);
-    std::pair<int, int> redDark{0, 0};
-    for (int y = a.Y; y < a.Y + h; ++y)
-      for (int x = a.X; x < b.X; ++x) {
-        const QColor c = image.pixelColor(x, y);
-        if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++redDark.first;
-        if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++redDark.second;
-      }
-    return redDark;
+    const Ink counted = InkOf(viewport->grab().toImage(), Memo(), from, to, h);
+    return std::pair<int, int>{counted.red, counted.dark};
   };
   for (bool marked : {true, false, true}) {
     SCOPED_TRACE(marked);

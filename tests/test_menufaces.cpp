@@ -8,9 +8,13 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "controls/Buttons.h"
 #include "controls/Forms.h"
+#include "controls/MenuApi.h"
 #include "controls/Menus.h"
+#include "graphics/Bitmap.h"
 #include "graphics/QtBridge.h"
+#include "ImageSearch.h"
 #include "TestApplication.h"
 
 namespace {
@@ -67,17 +71,6 @@ std::unique_ptr<TBitmap> Face(int w, int h, TColor Fill, TColor Frame) {
   b->Canvas()->Brush()->SetStyle(bsClear);
   b->Canvas()->Rectangle(0, 0, w, h);
   return b;
-}
-
-// Where Face shows in Image: the top-left corner of an exact copy, or (-1, -1).
-QPoint Find(const QImage& Image, const QImage& Face) {
-  const QImage f = Face.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y + f.height() <= Image.height(); ++y)
-    for (int x = 0; x + f.width() <= Image.width(); ++x) {
-      if (Image.pixel(x, y) != f.pixel(0, 0)) continue;
-      if (Image.copy(x, y, f.width(), f.height()) == f) return QPoint(x, y);
-    }
-  return QPoint(-1, -1);
 }
 
 TEST_F(BarForm, MenuItemIDsAndPositionsCountVisibleEntries) {
@@ -198,6 +191,18 @@ TEST_F(BarForm, F10AndArrowsReachABitmapEntryFromTheKeyboard) {
   EXPECT_EQ(Bar()->activeAction(), shade->Action());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(clicks, (std::vector<std::string>{"Shade"}));
+}
+
+TEST_F(BarForm, DrawMenuBarFindsTheBarInTheWindowOfAFormWithAMenu) {
+  Show();
+  EXPECT_TRUE(DrawMenuBar(form->Handle()));
+  EXPECT_FALSE(DrawMenuBar(nullptr));
+  EXPECT_FALSE(DrawMenuBar(Application->Handle()));
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  EXPECT_FALSE(DrawMenuBar(button->Handle()));
+  form->SetMenu(nullptr);
+  EXPECT_FALSE(DrawMenuBar(form->Handle()));
 }
 
 }  // namespace

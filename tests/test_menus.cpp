@@ -8,6 +8,7 @@
 
 #include "controls/Forms.h"
 #include "controls/Menus.h"
+#include "controls/ShortCuts.h"
 
 namespace {
 

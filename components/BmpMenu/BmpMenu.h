@@ -5,6 +5,7 @@
 
 #include "BmpMenu/CustomBmpMenu.h"
 #include "BmpMenu/MenuBmp.h"
+#include "graphics/Picture.h"
 
 class TBmpMenu : public TCustomBmpMenu {
  public:

@@ -1,6 +1,7 @@
 #include "BmpMenu/CustomBmpMenu.h"
 
 #include "controls/Forms.h"
+#include "controls/MenuApi.h"
 
 TCustomBmpMenu::TCustomBmpMenu(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };

@@ -1,5 +1,7 @@
 #include "BmpMenu/MenuItemFace.h"
 
+#include "controls/MenuApi.h"
+
 // The entry keeps its identifier: the one it has at that position, or the same command.
 
 bool SetMenuItemBitmap(HMENU Menu, UINT Item, bool ByPosition, HBITMAP Bitmap) {

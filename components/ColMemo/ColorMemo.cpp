@@ -8,6 +8,7 @@
 #include "ColMemo/ColorRule.h"
 #include "controls/CursorResource.h"
 #include "graphics/PaintClip.h"
+#include "graphics/TextMetrics.h"
 
 bool RegisterHotSpotCursor() {
   static bool registered = false;

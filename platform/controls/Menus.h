@@ -1,13 +1,12 @@
 #pragma once
-// Menus: TMenuItem trees, the main menu of a form, and shortcut keys.
+// Menus: TMenuItem trees and the main menu of a form.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "rtl/Classes.h"
-#include "graphics/Graphics.h"
-#include "controls/VirtualKeys.h"
-#include "controls/WinApi.h"
+#include "graphics/Graphic.h"
+#include "controls/ShortCuts.h"
 
 class QAction;
 class QMenu;
@@ -18,25 +17,6 @@ class TMenuItem;
 // A menu as the system knows it: the entries of an item's sub-menu (for the root item of a
 // main menu, the menu bar). Entries that are not visible are not in it.
 using HMENU = TMenuItem*;
-using UINT_PTR = std::uintptr_t;
-
-constexpr UINT MF_BYCOMMAND = 0x0;
-constexpr UINT MF_STRING = 0x0;
-constexpr UINT MF_BITMAP = 0x4;
-constexpr UINT MF_BYPOSITION = 0x400;
-// GetMenuItemID of an entry that opens a sub-menu, or of no entry.
-constexpr UINT MenuItemNoID = 0xFFFFFFFF;
-
-// A shortcut: a virtual-key code in the low byte plus scShift/scCtrl/scAlt.
-using TShortCut = Word;
-constexpr TShortCut scNone = 0;
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
-
-TShortCut ShortCut(Word Key, TShiftState Shift);
-// "Ctrl+N" and the like; empty for scNone.
-String ShortCutToText(TShortCut ShortCut);
 
 class TMenuItem : public TComponent {
  public:
@@ -128,16 +108,3 @@ class TMainMenu : public TMenu {
   struct Bar;
   std::unique_ptr<Bar> FBar;
 };
-
-// The command of the entry at Pos of Menu; MenuItemNoID for an entry that opens a sub-menu
-// or a position with no entry.
-UINT GetMenuItemID(HMENU Menu, int Pos);
-// Changes what an entry shows: a text (MF_STRING) or a bitmap (MF_BITMAP), the entry found by
-// position among the visible entries of Menu (MF_BYPOSITION) or by command in Menu and its
-// sub-menus (MF_BYCOMMAND). The entry keeps its command, its sub-menu and its check mark;
-// IDNewItem is not needed for that. A bitmap entry shows the bitmap pixel for pixel while the
-// bitmap lives and its caption text after. FALSE when there is no such entry.
-BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, const String& NewItem);
-BOOL ModifyMenuA(HMENU Menu, UINT Position, UINT Flags, UINT_PTR IDNewItem, HBITMAP NewItem);
-// Redraws the menu bar of a form's window.
-BOOL DrawMenuBar(HWND Wnd);

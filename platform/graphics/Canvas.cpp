@@ -8,91 +8,8 @@
 
 #include "system/CodePage.h"
 #include "graphics/GlyphFace.h"
-#include "graphics/Graphics.h"
+#include "graphics/Graphic.h"
 #include "graphics/QtBridge.h"
-
-// ---- TDeviceContext -------------------------------------------------------------------
-
-TDeviceContext::TDeviceContext(QPainter* Painter) : FPainter(Painter) {}
-
-TDeviceContext::TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End)
-    : FBegin(std::move(Begin)), FEnd(std::move(End)) {}
-
-TDeviceContext::~TDeviceContext() = default;
-
-const QFont& TDeviceContext::SelectedFont() const {
-  static const QFont none;
-  return FFont ? *FFont : none;
-}
-
-void TDeviceContext::SelectFont(const QFont& Font) {
-  if (FFont)
-    *FFont = Font;
-  else
-    FFont = std::make_unique<QFont>(Font);
-}
-
-QPainter* TDeviceContext::BeginDraw() { return FPainter ? FPainter : (FBegin ? FBegin() : nullptr); }
-
-void TDeviceContext::EndDraw(const QRect& Touched) {
-  if (!FPainter && FEnd) FEnd(Touched);
-}
-
-// ---- TBrush, TPen ---------------------------------------------------------------------
-
-void TBrush::Assign(TPersistent* Source) {
-  if (auto* b = dynamic_cast<TBrush*>(Source)) {
-    FColor = b->FColor;
-    FStyle = b->FStyle;
-    if (OnChange) OnChange(this);
-    return;
-  }
-  TPersistent::Assign(Source);
-}
-
-void TBrush::SetColor(TColor Value) {
-  if (Value == FColor) return;
-  FColor = Value;
-  if (FStyle == bsClear) FStyle = bsSolid;
-  if (OnChange) OnChange(this);
-}
-
-void TBrush::SetStyle(TBrushStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  if (OnChange) OnChange(this);
-}
-
-void TPen::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TPen*>(Source)) {
-    FColor = p->FColor;
-    FStyle = p->FStyle;
-    FWidth = p->FWidth;
-    if (OnChange) OnChange(this);
-    return;
-  }
-  TPersistent::Assign(Source);
-}
-
-void TPen::SetColor(TColor Value) {
-  if (Value == FColor) return;
-  FColor = Value;
-  if (OnChange) OnChange(this);
-}
-
-void TPen::SetStyle(TPenStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  if (OnChange) OnChange(this);
-}
-
-void TPen::SetWidth(Integer Value) {
-  if (Value == FWidth) return;
-  FWidth = Value;
-  if (OnChange) OnChange(this);
-}
-
-// ---- TCanvas ----------------------------------------------------------------------------
 
 namespace {
 
@@ -382,9 +299,9 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   PutPixels(Handle(), ToQRect(Dest), part);
 }
 
-void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
-  if (!Bitmap || Bitmap->Empty()) return;
-  QImage part = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+void TCanvas::BrushCopy(const TRect& Dest, TGraphic* Graphic, const TRect& Source, TColor Color) {
+  if (!Graphic || Graphic->Empty()) return;
+  QImage part = Graphic->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
   const QRgb key = ToQColor(Color).rgb();
   const QRgb brush = ToQColor(FBrush->Color()).rgb();
   for (int y = 0; y < part.height(); ++y) {
@@ -410,26 +327,4 @@ void TCanvas::SetPixels(Integer X, Integer Y, TColor Value) {
   if (!p) return;
   p->fillRect(QRect(X, Y, 1, 1), ToQColor(Value));
   dc->EndDraw(QRect(X, Y, 1, 1));
-}
-
-// ---- metrics --------------------------------------------------------------------
-
-BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics) {
-  if (!DC) return 0;
-  auto face = TGlyphFace::For(DC->SelectedFont());
-  Metrics.tmHeight = face->Height();
-  Metrics.tmAscent = face->Ascent();
-  Metrics.tmDescent = face->Descent();
-  Metrics.tmAveCharWidth = face->AveCharWidth();
-  return 1;
-}
-
-TTextMetric GetTextMetrics(const TFont& Font) {
-  auto face = TGlyphFace::For(ToQFont(Font));
-  TTextMetric m;
-  m.tmHeight = face->Height();
-  m.tmAscent = face->Ascent();
-  m.tmDescent = face->Descent();
-  m.tmAveCharWidth = face->AveCharWidth();
-  return m;
 }

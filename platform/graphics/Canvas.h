@@ -1,83 +1,23 @@
 #pragma once
-// Drawing surfaces: TCanvas with its font, brush and pen, device contexts (HDC), and text metrics.
-#include <functional>
+// TCanvas: draws text, shapes and graphics with its font, brush and pen on a device context.
 #include <memory>
 #include <string>
 
 #include "rtl/Classes.h"
+#include "graphics/Brush.h"
+#include "graphics/DeviceContext.h"
 #include "graphics/Font.h"
+#include "graphics/Pen.h"
 
 class QPainter;
-class QFont;
 class QImage;
-class QRect;
 class TGraphic;
-class TBitmap;
 
 // Interface text (UTF-8: captions, titles) for the canvas's text operations, which otherwise
 // take document bytes in the system code page.
 struct UIText {
   explicit UIText(const String& Utf8) : Text(Utf8) {}
   const String& Text;
-};
-
-// A device context: a surface being drawn on. During a window paint it stands for the paint;
-// outside a paint, a control hands out one that draws onto its window. Platform-internal members.
-class TDeviceContext {
- public:
-  // Draws through Painter, which stays owned by the caller.
-  explicit TDeviceContext(QPainter* Painter);
-  // Opens a painter per drawing operation: Begin gives it, End gets what was touched.
-  TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End);
-  ~TDeviceContext();
-
-  // The font selected into the context (the last canvas font that drew here).
-  const QFont& SelectedFont() const;
-  void SelectFont(const QFont& Font);
-
-  QPainter* BeginDraw();
-  void EndDraw(const QRect& Touched);
-
- private:
-  QPainter* FPainter = nullptr;
-  std::function<QPainter*()> FBegin;
-  std::function<void(const QRect&)> FEnd;
-  std::unique_ptr<QFont> FFont;
-};
-using HDC = TDeviceContext*;
-
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-
-class TBrush : public TPersistent {
- public:
-  void Assign(TPersistent* Source) override;
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
-  TBrushStyle Style() const { return FStyle; }
-  void SetStyle(TBrushStyle Value);
-  TNotifyEvent OnChange;
-
- private:
-  TColor FColor = clWhite;
-  TBrushStyle FStyle = bsSolid;
-};
-
-class TPen : public TPersistent {
- public:
-  void Assign(TPersistent* Source) override;
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
-  TPenStyle Style() const { return FStyle; }
-  void SetStyle(TPenStyle Value);
-  Integer Width() const { return FWidth; }
-  void SetWidth(Integer Value);
-  TNotifyEvent OnChange;
-
- private:
-  TColor FColor = clBlack;
-  TPenStyle FStyle = psSolid;
-  Integer FWidth = 1;
 };
 
 class TCanvas : public TPersistent {
@@ -124,9 +64,9 @@ class TCanvas : public TPersistent {
   void StretchDraw(const TRect& Rect, TGraphic* Graphic);
   // Copies Source of Canvas (a bitmap's canvas) into Dest of this canvas, stretching.
   void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source);
-  // Copies Source of Bitmap into Dest, stretching, with every pixel of Color replaced by
-  // this canvas's brush colour.
-  void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
+  // Copies Source of Graphic (a bitmap) into Dest, stretching, with every pixel of Color
+  // replaced by this canvas's brush colour.
+  void BrushCopy(const TRect& Dest, TGraphic* Graphic, const TRect& Source, TColor Color);
   // A pixel of a canvas on an image (a bitmap's); -1 where there is none.
   TColor Pixels(Integer X, Integer Y);
   void SetPixels(Integer X, Integer Y, TColor Value);
@@ -147,14 +87,3 @@ class TCanvas : public TPersistent {
   std::unique_ptr<TPen> FPen;
   TPoint FPenPos;
 };
-
-struct TTextMetric {
-  Integer tmHeight = 0;
-  Integer tmAscent = 0;
-  Integer tmDescent = 0;
-  Integer tmAveCharWidth = 0;
-};
-// Metrics of the font selected into DC.
-BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics);
-// Metrics of a font.
-TTextMetric GetTextMetrics(const TFont& Font);

@@ -1,0 +1,137 @@
+#include "controls/MenuFaceStyle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
+
+#include "graphics/Bitmap.h"
+#include "graphics/QtBridge.h"
+
+namespace {
+
+// The bitmap an entry shows, or a null image for a text entry (or a bitmap that is gone).
+QImage FaceImage(const QAction* Action) {
+  const HBITMAP handle = Action ? Action->data().value<qulonglong>() : 0;
+  TBitmap* bitmap = handle ? TBitmap::FromHandle(handle) : nullptr;
+  return bitmap && !bitmap->Empty() ? bitmap->Image() : QImage();
+}
+
+constexpr int kRightMargin = 8;
+
+const QStyleOptionMenuItem* Face(bool Kind, const QStyleOption* Option) {
+  const auto* item = Kind ? qstyleoption_cast<const QStyleOptionMenuItem*>(Option) : nullptr;
+  return item && !item->icon.isNull() ? item : nullptr;
+}
+
+QSize FaceSize(const QStyleOptionMenuItem& Item) {
+  const QList<QSize> sizes = Item.icon.availableSizes();
+  return sizes.isEmpty() ? QSize() : sizes.first();
+}
+
+// A bar entry under the mouse or chosen from the keyboard is highlighted, as when open;
+// some styles would show nothing until it opens.
+QStyleOptionMenuItem Lit(const QStyleOptionMenuItem& Item, const QWidget* Widget) {
+  QStyleOptionMenuItem lit(Item);
+  if ((lit.state & QStyle::State_Selected) && (lit.state & QStyle::State_Enabled) && qobject_cast<const QMenuBar*>(Widget))
+    lit.state |= QStyle::State_Sunken;
+  return lit;
+}
+
+QStyleOptionMenuItem Plain(const QStyleOptionMenuItem& Item) {
+  QStyleOptionMenuItem plain(Item);
+  plain.icon = QIcon();
+  plain.text.clear();
+  return plain;
+}
+
+// Where a drop-down entry's bitmap starts: after the column of check marks.
+int FaceLeft(const QStyleOptionMenuItem& Item) { return std::max(Item.maxIconWidth, 20) + 6; }
+
+}  // namespace
+
+TMenuFaceStyle* TMenuFaceStyle::Instance() {
+  static QPointer<TMenuFaceStyle> style;
+  if (!style) {
+    style = new TMenuFaceStyle();
+    style->setParent(qApp);
+  }
+  return style.data();
+}
+
+void TMenuFaceStyle::ShowFace(QStyleOptionMenuItem* Option, const QAction* Action) {
+  const QImage face = FaceImage(Action);
+  if (face.isNull()) return;
+  Option->icon = QIcon(QPixmap::fromImage(face));
+  Option->text.clear();
+}
+
+QSize TMenuFaceStyle::sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
+                                       const QWidget* Widget) const {
+  if (const QStyleOptionMenuItem* item = Face(Type == CT_MenuBarItem || Type == CT_MenuItem, Option)) {
+    const QSize face = FaceSize(*item);
+    QStyleOptionMenuItem plain = Plain(*item);
+    QSize size = QProxyStyle::sizeFromContents(Type, &plain, face, Widget);
+    if (Type == CT_MenuItem) size.setWidth(std::max(size.width(), FaceLeft(plain) + face.width() + kRightMargin));
+    return size.expandedTo(face + QSize(2, 2));
+  }
+  return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+}
+
+void TMenuFaceStyle::drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                                 const QWidget* Widget) const {
+  const QStyleOptionMenuItem* item = Face(Element == CE_MenuBarItem || Element == CE_MenuItem, Option);
+  if (!item) {
+    if (const auto* entry = Element == CE_MenuBarItem ? qstyleoption_cast<const QStyleOptionMenuItem*>(Option) : nullptr) {
+      const QStyleOptionMenuItem lit = Lit(*entry, Widget);
+      QProxyStyle::drawControl(Element, &lit, Painter, Widget);
+      return;
+    }
+    QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    return;
+  }
+  // The style draws the entry without its text: background, highlight, check mark, arrow.
+  const QStyleOptionMenuItem plain = Lit(Plain(*item), Widget);
+  QProxyStyle::drawControl(Element, &plain, Painter, Widget);
+  QImage face = item->icon.pixmap(FaceSize(*item)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const bool highlighted = (item->state & State_Selected) && (item->state & State_Enabled);
+  if (highlighted) {
+    // The highlight shows where the bitmap has the menu colour.
+    const QRgb menu = ToQColor(clMenu).rgb();
+    for (int y = 0; y < face.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+      for (int x = 0; x < face.width(); ++x)
+        if ((line[x] | 0xFF000000u) == (menu | 0xFF000000u)) line[x] = 0;
+    }
+  }
+  const QRect r = item->rect;
+  const int top = r.top() + (r.height() - face.height()) / 2;
+  const int left = Element == CE_MenuBarItem ? r.left() + (r.width() - face.width()) / 2 : r.left() + FaceLeft(plain);
+  Painter->save();
+  Painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (!(item->state & State_Enabled)) Painter->setOpacity(0.5);
+  Painter->drawImage(left, top, face);
+  Painter->restore();
+}
+
+void TMenuFaceStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                                   const QWidget* Widget) const {
+  if (Element == PE_PanelMenu) {
+    const QColor menu = ToQColor(clMenu);
+    Painter->fillRect(Option->rect, menu);
+    Painter->setPen(menu.darker(160));
+    Painter->drawRect(Option->rect.adjusted(0, 0, -1, -1));
+    return;
+  }
+  QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+}
+
+int TMenuFaceStyle::styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                              QStyleHintReturn* Return) const {
+  // Alt alone (and F10) puts the menu bar into keyboard mode, as on the system.
+  if (Hint == SH_MenuBar_AltKeyNavigation) return 1;
+  return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// TBitmap: an image with a canvas of its own, and the handle a menu shows it by.
+#include <memory>
+
+#include "graphics/Canvas.h"
+#include "graphics/Graphic.h"
+
+class TBitmapCanvas;
+
+class TBitmap : public TGraphic {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+  // From a TBitmap: a copy of its image.
+  void Assign(TPersistent* Source) override;
+
+  // The canvas that draws on the bitmap; its brush fills the area that resizing adds.
+  TCanvas* Canvas();
+  bool Empty() const override;
+  Integer Width() const override;
+  Integer Height() const override;
+  void SetWidth(Integer Value) override { SetSize(Value, Height()); }
+  void SetHeight(Integer Value) override { SetSize(Width(), Value); }
+  void SetSize(Integer AWidth, Integer AHeight);
+  // The handle a menu shows; valid while the bitmap lives.
+  HBITMAP Handle();
+
+  // BMP files, read through Qt's BMP reader; an unreadable file raises EInvalidGraphic.
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToStream(TStream& Stream) override;
+
+  // Platform-internal.
+  const QImage& Image() const override { return *FImage; }
+  QImage& Image() { return *FImage; }
+  // The bitmap a handle names, or nullptr once it is freed.
+  static TBitmap* FromHandle(HBITMAP Handle);
+
+ private:
+  friend class TBitmapCanvas;
+  std::unique_ptr<QImage> FImage;  // null while a side is 0
+  Integer FWidth = 0, FHeight = 0;
+  std::unique_ptr<TBitmapCanvas> FCanvas;
+  HBITMAP FHandle = 0;
+};

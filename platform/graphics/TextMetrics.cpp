@@ -1,0 +1,25 @@
+#include "graphics/TextMetrics.h"
+
+#include "graphics/GlyphFace.h"
+#include "graphics/QtBridge.h"
+
+namespace {
+// The metrics of the cells the canvas and the memo draw text in.
+TTextMetric MetricsOf(const QFont& Font) {
+  auto face = TGlyphFace::For(Font);
+  TTextMetric m;
+  m.tmHeight = face->Height();
+  m.tmAscent = face->Ascent();
+  m.tmDescent = face->Descent();
+  m.tmAveCharWidth = face->AveCharWidth();
+  return m;
+}
+}  // namespace
+
+BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics) {
+  if (!DC) return 0;
+  Metrics = MetricsOf(DC->SelectedFont());
+  return 1;
+}
+
+TTextMetric GetTextMetrics(const TFont& Font) { return MetricsOf(ToQFont(Font)); }
