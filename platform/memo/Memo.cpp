@@ -1,7 +1,6 @@
 #include "memo/Memo.h"
 
 #include <QCursor>
-#include <QPainter>
 #include <QScrollBar>
 
 #include "graphics/GlyphFace.h"
@@ -242,43 +241,10 @@ void TMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
-void TMemo::PaintWindow(HDC DC) {
-  QPainter* p = DC ? DC->BeginDraw() : nullptr;
-  if (!p) return;
-  TMemoPainter& painter = FPane->Painter;
-  QRect clip = p->hasClipping() ? p->clipBoundingRect().toAlignedRect()
-                                : QRect(QPoint(0, 0), painter.Image.deviceIndependentSize().toSize());
-  painter.DrawLines(*p, clip);
-  DC->EndDraw(clip);
-}
+void TMemo::PaintWindow(HDC DC) { FPane->Painter.PaintWindow(DC); }
 
 void TMemo::PaintHandler(TMessage& Message) {
-  TMemoPainter& painter = FPane->Painter;
-  QAbstractScrollArea* window = FPane->Window();
-  if (!window || painter.InPaint) return;
-  painter.EnsureImage();
-  if (painter.Image.isNull()) return;
-  const QRegion region = painter.Dirty.isEmpty() ? QRegion(QRect(QPoint(0, 0), window->viewport()->size())) : painter.Dirty;
-  painter.Dirty = QRegion();
-  QPainter qp(&painter.Image);
-  qp.setClipRegion(region);
-  TDeviceContext dc(&qp);
-  dc.SelectFont(ToQFont(*Font()));
-  painter.InPaint = true;
-  painter.PaintPainter = &qp;
-  try {
-    PaintWindow(&dc);
-  } catch (...) {
-    painter.InPaint = false;
-    painter.PaintPainter = nullptr;
-    throw;
-  }
-  painter.InPaint = false;
-  painter.PaintPainter = nullptr;
-  qp.end();
-  // A paint asked for outside Qt's own paint event still has to reach the screen.
-  if (!painter.InQtPaint) window->viewport()->update(region);
-  Message.Result = 0;
+  if (FPane->Painter.Paint(ToQFont(*Font()), [this](HDC DC) { PaintWindow(DC); })) Message.Result = 0;
 }
 
 void TMemo::FontChanged() {

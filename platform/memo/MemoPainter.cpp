@@ -30,6 +30,42 @@ TMemoPainter::TMemoPainter(TControl& Control, const TMemoText& Text, const TMemo
 
 TMemoPainter::~TMemoPainter() { delete FExternalPainter; }
 
+bool TMemoPainter::Paint(const QFont& Font, const std::function<void(HDC)>& PaintWindow) {
+  QAbstractScrollArea* window = FScroll.Window;
+  if (!window || InPaint) return false;
+  EnsureImage();
+  if (Image.isNull()) return false;
+  const QRegion region = Dirty.isEmpty() ? QRegion(QRect(QPoint(0, 0), window->viewport()->size())) : Dirty;
+  Dirty = QRegion();
+  QPainter painter(&Image);
+  painter.setClipRegion(region);
+  TDeviceContext dc(&painter);
+  dc.SelectFont(Font);
+  InPaint = true;
+  PaintPainter = &painter;
+  try {
+    PaintWindow(&dc);
+  } catch (...) {
+    InPaint = false;
+    PaintPainter = nullptr;
+    throw;
+  }
+  InPaint = false;
+  PaintPainter = nullptr;
+  painter.end();
+  // A paint asked for outside Qt's own paint event still has to reach the screen.
+  if (!InQtPaint) window->viewport()->update(region);
+  return true;
+}
+
+void TMemoPainter::PaintWindow(HDC DC) {
+  QPainter* p = DC ? DC->BeginDraw() : nullptr;
+  if (!p) return;
+  QRect clip = p->hasClipping() ? p->clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), Image.deviceIndependentSize().toSize());
+  DrawLines(*p, clip);
+  DC->EndDraw(clip);
+}
+
 void TMemoPainter::EnsureImage() {
   if (!FScroll.Window) return;
   const QSize size = FScroll.Window->viewport()->size();

@@ -4,11 +4,13 @@
 // to the screen. Platform-internal.
 #include <QImage>
 #include <QRegion>
+#include <functional>
 #include <memory>
 
 #include "controls/ControlCanvas.h"
 #include "memo/MemoCaret.h"
 
+class QFont;
 class QPainter;
 class TControl;
 
@@ -26,6 +28,11 @@ class TMemoPainter {
   // Drawing outside a paint lands on the image through this context.
   TDeviceContext* WindowDC() { return FWindowDC.get(); }
 
+  // Paints the invalid region of the image (all of it when none is) through PaintWindow, which
+  // gets a context on the image clipped to that region. False when there is nothing to paint on.
+  bool Paint(const QFont& Font, const std::function<void(HDC)>& PaintWindow);
+  // The control's own drawing into DC: the lines in its clip.
+  void PaintWindow(HDC DC);
   void EnsureImage();
   void InvalidateLines(int First, int End);
   void InvalidateAll();

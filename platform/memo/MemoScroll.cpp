@@ -7,20 +7,22 @@
 
 #include "graphics/GlyphFace.h"
 
+namespace {
+// The window's inside along one side: its outer size less the frame and a scroll bar that
+// always shows across that side.
+int Inside(const QAbstractScrollArea& Window, int Outer, Qt::ScrollBarPolicy Policy, const QScrollBar* Bar) {
+  int n = Outer - 2 * Window.frameWidth();
+  if (Policy == Qt::ScrollBarAlwaysOn) n -= Window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Bar);
+  return std::max(0, n);
+}
+}  // namespace
+
 int TMemoScroll::ViewWidth() const {
-  if (!Window) return 0;
-  int w = Window->width() - 2 * Window->frameWidth();
-  if (Window->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-    w -= Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window->verticalScrollBar());
-  return std::max(0, w);
+  return Window ? Inside(*Window, Window->width(), Window->verticalScrollBarPolicy(), Window->verticalScrollBar()) : 0;
 }
 
 int TMemoScroll::ViewHeight() const {
-  if (!Window) return 0;
-  int h = Window->height() - 2 * Window->frameWidth();
-  if (Window->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-    h -= Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window->horizontalScrollBar());
-  return std::max(0, h);
+  return Window ? Inside(*Window, Window->height(), Window->horizontalScrollBarPolicy(), Window->horizontalScrollBar()) : 0;
 }
 
 int TMemoScroll::LineHeight() const { return Face->Height(); }
