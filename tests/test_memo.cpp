@@ -403,7 +403,7 @@ TEST_F(MemoTest, SettingTextEndsAtNulAndSameTextChangesNothing) {
   EXPECT_EQ(memo->Perform(WM_GETTEXTLENGTH), 4);
 }
 
-TEST_F(MemoTest, ATextHandedOverIsEditedAsACopiedOneIs) {
+TEST_F(MemoTest, ATextHandedOverEditsAndUndoesAsACopiedOne) {
   // The memo edits in the caller's storage: without room behind the bytes, and with some.
   for (const std::size_t spare : {std::size_t(0), std::size_t(100000)}) {
     AnsiString text;

@@ -37,7 +37,7 @@ TMemo::TMemo(TComponent* AOwner)
 
 TMemo::~TMemo() {
   FPane->Caret.Blink.stop();
-  // The window goes first, while the parts its events reach still exist.
+  // The window goes first, while the objects its events reach still exist.
   QAbstractScrollArea* window = FPane->Window();
   FPane->SetWindow(nullptr);
   delete window;

@@ -53,7 +53,7 @@ class TMemoScroll {
   TCharPos CharFromPoint(int X, int Y, bool& PastEnd) const;
   // Whether the caret at Offset, found past the end of Line, stays at the end of that line.
   bool StaysAtLineEnd(int Line, Integer Offset, bool PastEnd) const;
-  // The part of the viewport that lines [First, End) take, above Bottom; empty when none.
+  // The rectangle of the viewport that lines [First, End) cover above Bottom; empty when none.
   QRect LinesRect(int First, int End, int Bottom) const;
 
  private:

@@ -1,5 +1,5 @@
 #pragma once
-// Values the memo's parts share with its users.
+// Values the memo's own classes share with its users.
 #include "rtl/Types.h"
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

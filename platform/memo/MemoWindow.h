@@ -1,7 +1,7 @@
 #pragma once
 // The Qt widget that is a TMemo's window: a scroll area whose viewport shows the memo's
 // backing image, and which hands keys and mouse to the memo as messages, and wheel, focus and
-// input-method events to its parts. Platform-internal.
+// input-method events to the view and the commands behind it. Platform-internal.
 #include <QAbstractScrollArea>
 #include <functional>
 
