@@ -114,9 +114,11 @@ void TForm1::ReadFile(const String& Path) {
   std::size_t nulAt = AnsiString::npos;
   AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS, &nulAt);
   if (nulAt != AnsiString::npos) MessageDlg(NulInTextMessage(Path, nulAt), mtWarning, mbOK, 0);
-  if (text == Memo1->Text()) return;
+  // The length first: a different one spares copying the open document to compare.
+  if (static_cast<Integer>(text.size()) == Memo1->GetTextLen() && text == Memo1->Text()) return;
   if (auto nul = text.find('\0'); nul != AnsiString::npos) text.resize(nul);
-  Memo1->SetText(text);
+  // The memo keeps these bytes: a large file is not held twice.
+  Memo1->SetText(std::move(text));
   Memo1->SetModified(false);
 }
 

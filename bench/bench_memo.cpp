@@ -25,27 +25,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Mixed Japanese and ASCII lines of varied length, about Size bytes, CR LF line breaks.
-const AnsiString& Document() {
-  static const AnsiString doc = [] {
-    const std::size_t size = 10u * 1024u * 1024u;
-    const char* words[] = {"the", "quick", "brown", "fox", "<html>", "<a href=\"x\">", "memo", "editor", "1234", "typewriter",
-                           "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA",
-                           "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A", "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\xA8",
-                           "\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x82", "\xE3\x80\x81"};
-    std::mt19937 rng(42);
-    std::string utf8;
-    utf8.reserve(size + 1024);
-    while (utf8.size() < size) {
-      const int n = static_cast<int>(rng() % 60);  // 0 .. 59 words: empty, short and wrapped lines
-      for (int i = 0; i < n; ++i) {
-        utf8 += words[rng() % std::size(words)];
-        if (rng() % 3) utf8 += ' ';
-      }
-      utf8 += "\r\n";
+// Mixed Japanese and ASCII lines of varied length, about 10 MB, CR LF line breaks.
+AnsiString MakeDocument() {
+  const std::size_t size = 10u * 1024u * 1024u;
+  const char* words[] = {"the", "quick", "brown", "fox", "<html>", "<a href=\"x\">", "memo", "editor", "1234", "typewriter",
+                         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA",
+                         "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A", "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\xA8",
+                         "\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x82", "\xE3\x80\x81"};
+  std::mt19937 rng(42);
+  std::string utf8;
+  utf8.reserve(size + 1024);
+  while (utf8.size() < size) {
+    const int n = static_cast<int>(rng() % 60);  // 0 .. 59 words: empty, short and wrapped lines
+    for (int i = 0; i < n; ++i) {
+      utf8 += words[rng() % std::size(words)];
+      if (rng() % 3) utf8 += ' ';
     }
-    return Utf8ToCodePage(utf8);
-  }();
+    utf8 += "\r\n";
+  }
+  return Utf8ToCodePage(utf8);
+}
+
+const AnsiString& Document() {
+  static const AnsiString doc = MakeDocument();
   return doc;
 }
 
@@ -277,12 +279,13 @@ int MeasureMemory(const std::string& Which) {
   auto probe = NewMemo();  // fonts and the first window: part of the baseline
   probe.reset();
   const long base = PeakKb();
-  const AnsiString& doc = Document();
+  // The caller's own copy, made here, which it hands over as the program does a file it read.
+  AnsiString doc = MakeDocument();
   const long withDoc = PeakKb();
   const double docMb = static_cast<double>(doc.size()) / (1024.0 * 1024.0);
   if (Which == "memo") {
     auto memo = NewMemo();
-    memo->SetText(doc);
+    memo->SetText(std::move(doc));
     Flush();
     QTest::keyClick(memo->Window(), Qt::Key_End, Qt::ControlModifier);
     Flush();

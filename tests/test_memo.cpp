@@ -403,6 +403,30 @@ TEST_F(MemoTest, SettingTextEndsAtNulAndSameTextChangesNothing) {
   EXPECT_EQ(memo->Perform(WM_GETTEXTLENGTH), 4);
 }
 
+TEST_F(MemoTest, ATextHandedOverEditsAndUndoesAsACopiedOne) {
+  // The memo edits in the caller's storage: without room behind the bytes, and with some.
+  for (const std::size_t spare : {std::size_t(0), std::size_t(100000)}) {
+    AnsiString text;
+    for (int i = 0; text.size() < 150000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    text.shrink_to_fit();
+    text.reserve(text.size() + spare);
+    const AnsiString copy = text;
+    memo->SetText(std::move(text));
+    ASSERT_EQ(memo->Text(), copy);
+    const Integer middle = memo->LineIndex(memo->LineFromChar(memo->GetTextLen() / 2));
+    memo->SetSelStart(middle);
+    type("ab");
+    key(Qt::Key_Backspace);
+    key(Qt::Key_End, Qt::ControlModifier);
+    type("z");
+    AnsiString expected = copy;
+    expected.insert(static_cast<std::size_t>(middle), "a");
+    EXPECT_EQ(memo->Text(), expected + "z");
+    while (memo->CanUndo()) memo->Undo();
+    EXPECT_EQ(memo->Text(), copy);
+  }
+}
+
 TEST_F(MemoTest, TabTypesATabOnlyWhenWanted) {
   key(Qt::Key_Tab);
   EXPECT_EQ(memo->Text(), "");

@@ -6,9 +6,8 @@
 
 #include "controls/ControlCanvas.h"
 #include "controls/Controls.h"
+#include "memo/MemoTypes.h"
 #include "rtl/Strings.h"
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // EM_CHARFROMPOS answers with the offset in the low 32 bits and the line in the high 32 bits
 // (no 16-bit truncation); these read the two halves.
@@ -23,16 +22,11 @@ inline Integer PosFromCharY(LRESULT Result) { return Result == -1 ? -1 : static_
 inline Integer GetSelStart(LRESULT Result) { return CharFromPosOffset(Result); }
 inline Integer GetSelEnd(LRESULT Result) { return CharFromPosLine(Result); }
 
-// The largest text the control takes, in bytes.
-constexpr Integer MaxMemoText = 2147483646;
-
-struct TCharPos {
-  Integer Offset = 0;
-  Integer Line = 0;
-};
-
-class TMemoView;
-struct TMemoState;
+class TMemoDocument;
+class TMemoPane;
+class TMemoCommands;
+class TMemoInput;
+class TMemoLines;
 
 class TMemo : public TWinControl, public TDeviceContextSource {
  public:
@@ -44,6 +38,8 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   // MaxMemoText raises EOutOfResources and changes nothing.
   AnsiString Text() const;
   void SetText(const AnsiString& Value);
+  // The same, keeping Value's bytes instead of copying them (a document just read).
+  void SetText(AnsiString&& Value);
   Integer GetTextLen() const;
   // Copies at most BufSize - 1 bytes and a NUL; returns the bytes copied (WM_GETTEXT).
   Integer GetTextBuf(char* Buffer, Integer BufSize) const;
@@ -143,8 +139,9 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   void WindowResized(Integer NewWidth, Integer NewHeight) override;
 
  private:
-  friend class TMemoView;
-  friend class TMemoLines;
-  friend struct TMemoState;
-  std::unique_ptr<TMemoState> D;
+  std::unique_ptr<TMemoDocument> FDocument;
+  std::unique_ptr<TMemoPane> FPane;
+  std::unique_ptr<TMemoCommands> FCommands;
+  std::unique_ptr<TMemoInput> FInput;
+  std::unique_ptr<TMemoLines> FLines;
 };

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+namespace {
+// Room for edits in a document of Length bytes.
+std::size_t GapFor(std::size_t Length) { return std::max<std::size_t>(64 * 1024, Length / 8); }
+}  // namespace
+
 void TMemoBuffer::MoveGap(std::size_t Pos) {
   if (Pos == FGapStart) return;
   char* d = FData.data();
@@ -19,7 +24,7 @@ void TMemoBuffer::Replace(Integer Pos, Integer Count, const char* Text, Integer 
   if (n > FGapLen + count) {
     // Grow: room for the text plus an eighth of the document, so repeated growth is amortised.
     const std::size_t len = FData.size() - FGapLen;
-    const std::size_t newGap = n - count + std::max<std::size_t>(64 * 1024, len / 8);
+    const std::size_t newGap = n - count + GapFor(len);
     MoveGap(FData.size() - FGapLen);  // gap to the end
     FData.resize(len + newGap);
     FGapLen = newGap;
@@ -35,12 +40,21 @@ void TMemoBuffer::Replace(Integer Pos, Integer Count, const char* Text, Integer 
 }
 
 void TMemoBuffer::Assign(const char* Text, std::size_t Length) {
-  const std::size_t gap = std::max<std::size_t>(64 * 1024, Length / 8);
-  std::vector<char> data(Length + gap);
+  const std::size_t gap = GapFor(Length);
+  std::string data(Length + gap, '\0');
   std::memcpy(data.data(), Text, Length);
   FData.swap(data);
   FGapStart = Length;
   FGapLen = gap;
+}
+
+void TMemoBuffer::Adopt(std::string&& Text) {
+  FData = std::move(Text);
+  FGapStart = FData.size();
+  // Spare capacity is a gap for free: resizing within it does not move the bytes. No more of it
+  // than a copy would get, though: zeroing it makes it resident.
+  FData.resize(std::min(FData.capacity(), FGapStart + GapFor(FGapStart)));
+  FGapLen = FData.size() - FGapStart;
 }
 
 void TMemoBuffer::CopyTo(char* Dest, Integer Pos, Integer Count) const {

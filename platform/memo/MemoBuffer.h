@@ -3,9 +3,8 @@
 // edit, not the size of the document. Platform-internal.
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "rtl/Types.h"
+#include "memo/MemoTypes.h"
 
 class TMemoBuffer {
  public:
@@ -16,6 +15,9 @@ class TMemoBuffer {
   // Replaces Count bytes at Pos with Length bytes of Text.
   void Replace(Integer Pos, Integer Count, const char* Text, Integer Length);
   void Assign(const char* Text, std::size_t Length);
+  // Takes over Text's storage, so a large document is not held twice; the room it has beyond its
+  // bytes is the first gap, and a gap is made only when an edit needs one.
+  void Adopt(std::string&& Text);
   AnsiString Substr(Integer Pos, Integer Count) const;
   void CopyTo(char* Dest, Integer Pos, Integer Count) const;
   // Up to four bytes from Pos into Tmp when they straddle the gap; returns where they are.
@@ -33,7 +35,7 @@ class TMemoBuffer {
 
  private:
   void MoveGap(std::size_t Pos);
-  std::vector<char> FData;
+  std::string FData;
   std::size_t FGapStart = 0;
   std::size_t FGapLen = 0;
 };

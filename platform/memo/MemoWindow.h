@@ -1,22 +1,25 @@
 #pragma once
 // The Qt widget that is a TMemo's window: a scroll area whose viewport shows the memo's
-// backing image, and which hands keys, mouse, wheel, focus and input-method events to the
-// memo. Platform-internal.
+// backing image, and which hands keys and mouse to the memo as messages, and wheel, focus and
+// input-method events to the view and the commands behind it. Platform-internal.
 #include <QAbstractScrollArea>
-#include <QTimer>
+#include <functional>
 
-class TMemo;
+class TWinControl;
+class TMemoPane;
+class TMemoCommands;
+class TMemoInput;
 
-class TMemoView : public QAbstractScrollArea {
+class TMemoWindow : public QAbstractScrollArea {
  public:
-  explicit TMemoView(TMemo* Memo);
+  TMemoWindow(TWinControl& Control, TMemoPane& Pane, TMemoCommands& Commands, TMemoInput& Input);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
-  TMemo* Memo() const { return FMemo; }
-  // What the control itself does with a mouse message (before the descendant's handler runs).
-  void DefaultMouse(unsigned Msg, unsigned Shift, int X, int Y);
   // Places the viewport for the current size now, before Qt's own resize handling.
   void LayOutViewport() { setViewportMargins(0, 0, 0, 0); }
+
+  // The control's OnEnter and OnExit.
+  std::function<void()> OnEnter, OnExit;
 
  protected:
   // Both hand an exception of the program's handlers to the application's error box instead of Qt.
@@ -40,9 +43,9 @@ class TMemoView : public QAbstractScrollArea {
 
  private:
   bool HandleEvent(QEvent* Event);
-  void DragTo(const QPoint& Pos);
-  TMemo* FMemo;
-  // Scrolls on while a drag holds the mouse above or below the text.
-  QTimer FDragTimer;
-  QPoint FDragPos;
+  void SendMouse(QMouseEvent* Event, unsigned Left, unsigned Right, unsigned Middle);
+  TWinControl& FControl;
+  TMemoPane& FPane;
+  TMemoCommands& FCommands;
+  TMemoInput& FInput;
 };

@@ -1,0 +1,85 @@
+#include "memo/MemoInput.h"
+
+#include <QAbstractScrollArea>
+#include <QInputMethodEvent>
+#include <algorithm>
+
+#include "graphics/GlyphFace.h"
+#include "system/CodePage.h"
+
+void TMemoInput::Char(char Key, char Original, bool Plain) {
+  if (Plain) {
+    if (Key == 0) return;
+    if (Key != Original) PendingText = QString(QChar(static_cast<unsigned char>(Key)));
+  }
+  if (FPane.ReadOnly || PendingText.isEmpty()) return;
+  FPane.ReplaceSelection(QStringToCodePage(PendingText), TEditKind::Typing);
+}
+
+void TMemoInput::MethodEvent(const QInputMethodEvent& Event) {
+  FPane.EnsureLayout();
+  TMemoDocument& doc = FPane.Doc;
+  const TMemoSelection& sel = FPane.Sel;
+  const TMemoLayout& layout = FPane.Scroll.Layout;
+  TMemoPreedit& preedit = FPane.Caret.Preedit;
+  if (!FPane.ReadOnly) {
+    if (Event.replacementLength() > 0 || Event.replacementStart() != 0) {
+      // Replace characters around the caret (counted in UTF-16 units of the caret's line).
+      const int line = layout.LineFromChar(sel.Caret);
+      const Integer ls = layout.LineStart(line);
+      const AnsiString before = doc.Substr(ls, sel.Caret - ls);
+      const QString qb = CodePageToQString(before);
+      const int start = std::clamp(static_cast<int>(qb.size()) + Event.replacementStart(), 0, static_cast<int>(qb.size()));
+      const Integer from = ls + static_cast<Integer>(QStringToCodePage(qb.left(start)).size());
+      const AnsiString after = doc.Substr(sel.Caret, layout.LineEnd(doc.Bytes(), line) - sel.Caret);
+      const QString qa = CodePageToQString(before + after);
+      const QString removed = qa.mid(start, Event.replacementLength());
+      const Integer count = static_cast<Integer>(QStringToCodePage(removed).size());
+      FPane.SetSelection(from, from + count);
+    }
+    if (!Event.commitString().isEmpty()) {
+      preedit.Clear();
+      FPane.ReplaceSelection(QStringToCodePage(Event.commitString()), TEditKind::Typing);
+    } else if (Event.replacementLength() > 0) {
+      FPane.ReplaceSelection("", TEditKind::Other);
+    } else if (!Event.preeditString().isEmpty() && !sel.Empty()) {
+      // A composition takes the selection's place, as typing does; what it commits there
+      // is undone in one step with it.
+      preedit.Clear();
+      FPane.ReplaceSelection("", TEditKind::SelectionForComposition);
+    }
+  }
+  preedit.Set(Event);
+  if (!preedit.IsEmpty()) FPane.ScrollToCaret();
+  FPane.Caret.Moved();
+  if (FPane.Window()) FPane.Window()->viewport()->update();
+}
+
+std::optional<QVariant> TMemoInput::Query(Qt::InputMethodQuery Query, bool Enabled) const {
+  const TMemoDocument& doc = FPane.Doc;
+  const TMemoSelection& sel = FPane.Sel;
+  const TMemoLayout& layout = FPane.Scroll.Layout;
+  switch (Query) {
+    case Qt::ImEnabled: return QVariant(Enabled && !FPane.ReadOnly);
+    case Qt::ImCursorRectangle: {
+      QRect r = FPane.Caret.Rect();
+      if (FPane.Window()) r.translate(FPane.Window()->viewport()->pos());
+      return QVariant(r);
+    }
+    case Qt::ImFont: return QVariant(FPane.Scroll.Face->Font());
+    case Qt::ImHints: return QVariant(static_cast<int>(Qt::ImhMultiLine));
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+      const int line = layout.LineFromChar(sel.Caret);
+      const Integer ls = layout.LineStart(line);
+      const Integer le = layout.LineEnd(doc.Bytes(), line);
+      if (Query == Qt::ImSurroundingText) return QVariant(CodePageToQString(doc.Substr(ls, le - ls)));
+      const Integer at = Query == Qt::ImCursorPosition ? sel.Caret : std::clamp(sel.Anchor, ls, le);
+      return QVariant(static_cast<int>(CodePageToQString(doc.Substr(ls, std::max<Integer>(0, at - ls))).size()));
+    }
+    case Qt::ImCurrentSelection: return QVariant(CodePageToQString(doc.Substr(sel.Lo(), sel.Hi() - sel.Lo())));
+    case Qt::ImMaximumTextLength: return QVariant();
+    default: return std::nullopt;
+  }
+}

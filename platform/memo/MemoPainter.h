@@ -1,0 +1,54 @@
+#pragma once
+// The memo's window content: a backing image that paints fill, the region still to be painted,
+// the drawing of the lines, and the composition and the caret drawn over the image as it goes
+// to the screen. Platform-internal.
+#include <QImage>
+#include <QRegion>
+#include <functional>
+#include <memory>
+
+#include "controls/ControlCanvas.h"
+#include "memo/MemoCaret.h"
+
+class QFont;
+class QPainter;
+class TControl;
+
+class TMemoPainter {
+ public:
+  TMemoPainter(TControl& Control, const TMemoText& Text, const TMemoScroll& Scroll, const TMemoSelection& Sel,
+               const TMemoCaret& Caret);
+  ~TMemoPainter();
+
+  QImage Image;
+  QRegion Dirty;  // what the next WM_PAINT redraws
+  bool InPaint = false;
+  bool InQtPaint = false;
+  QPainter* PaintPainter = nullptr;
+  // Drawing outside a paint lands on the image through this context.
+  TDeviceContext* WindowDC() { return FWindowDC.get(); }
+
+  // Paints the invalid region of the image (all of it when none is) through PaintWindow, which
+  // gets a context on the image clipped to that region. False when there is nothing to paint on.
+  bool Paint(const QFont& Font, const std::function<void(HDC)>& PaintWindow);
+  // The control's own drawing into DC: the lines in its clip.
+  void PaintWindow(HDC DC);
+  void EnsureImage();
+  void InvalidateLines(int First, int End);
+  void InvalidateAll();
+  // Draws lines [First, End) into the image at once, without a paint.
+  void RenderNow(int First, int End);
+  void DrawLines(QPainter& P, const QRect& Clip);
+  void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip);
+  // The composition and the caret, over the image on the screen.
+  void DrawOverlay(QPainter& P);
+
+ private:
+  TControl& FControl;
+  const TMemoText& FText;
+  const TMemoScroll& FScroll;
+  const TMemoSelection& FSel;
+  const TMemoCaret& FCaret;
+  QPainter* FExternalPainter = nullptr;
+  std::unique_ptr<TDeviceContext> FWindowDC;
+};

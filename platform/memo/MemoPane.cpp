@@ -1,0 +1,255 @@
+#include "memo/MemoPane.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "controls/Controls.h"
+#include "graphics/GlyphFace.h"
+#include "graphics/QtBridge.h"
+
+TMemoPane::TMemoPane(TControl& Control, TMemoDocument& Doc)
+    : Doc(Doc), Scroll(Doc, Sel), Caret(Scroll, Sel), Painter(Control, Doc, Scroll, Sel, Caret), FControl(Control) {
+  Doc.SetListener(this);
+}
+
+TMemoPane::~TMemoPane() { Doc.SetListener(nullptr); }
+
+void TMemoPane::SetWindow(QAbstractScrollArea* Window) { Scroll.Window = Window; }
+
+void TMemoPane::UpdateFace() { Scroll.Face = TGlyphFace::For(ToQFont(*FControl.Font())); }
+
+void TMemoPane::EnsureLayout() {
+  if (Scroll.LayoutStale()) Relayout();
+}
+
+void TMemoPane::Relayout() {
+  Scroll.Rewrap();
+  Scroll.UpdateScrollBars();
+  Painter.InvalidateAll();
+}
+
+void TMemoPane::Resized() {
+  if (!Scroll.Window) return;
+  EnsureLayout();
+  Scroll.TopLine = std::min(Scroll.TopLine, Scroll.MaxTopLine());
+  Scroll.UpdateScrollBars();
+}
+
+// ---- selection and view --------------------------------------------------------------------
+
+void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesiredX) {
+  NewAnchor = Doc.Snap(NewAnchor);
+  NewCaret = Doc.Snap(NewCaret);
+  if (!KeepDesiredX) Sel.DesiredX = -1;
+  if (NewAnchor == Sel.Anchor && NewCaret == Sel.Caret) {
+    Caret.Moved();
+    return;
+  }
+  const TMemoLayout& layout = Scroll.Layout;
+  const int a0 = layout.LineFromChar(Sel.Lo()), a1 = layout.LineFromChar(Sel.Hi());
+  const int b0 = layout.LineFromChar(std::min(NewAnchor, NewCaret));
+  const int b1 = layout.LineFromChar(std::max(NewAnchor, NewCaret));
+  const bool hadSel = !Sel.Empty();
+  Sel.Anchor = NewAnchor;
+  Sel.Caret = NewCaret;
+  if (hadSel) Painter.InvalidateLines(a0, a1 + 1);
+  if (!Sel.Empty()) Painter.InvalidateLines(b0, b1 + 1);
+  Doc.SealUndo();
+  Caret.Moved();
+}
+
+void TMemoPane::MoveCaret(Integer P, bool Extend, bool KeepDesiredX) {
+  SetSelection(Extend ? Sel.Anchor : P, P, KeepDesiredX);
+}
+
+void TMemoPane::NotifyScroll(UINT Msg, UINT Code) {
+  if (FInScrollMessage) return;  // the scroll message being handled is the notice itself
+  FScrollNotifying = true;
+  try {
+    FControl.Perform(Msg, Code, 0);
+  } catch (...) {
+    FScrollNotifying = false;
+    throw;
+  }
+  FScrollNotifying = false;
+}
+
+void TMemoPane::SetTopLine(int Line, UINT Code) {
+  Line = std::clamp(Line, 0, Scroll.MaxTopLine());
+  if (Line == Scroll.TopLine) return;
+  Scroll.TopLine = Line;
+  Scroll.UpdateScrollBars();
+  Painter.InvalidateAll();
+  Caret.Moved();
+  NotifyScroll(WM_VSCROLL, Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK ? (Code | (static_cast<UINT>(Line & 0xFFFF) << 16)) : Code);
+}
+
+void TMemoPane::SetLeftX(int X, UINT Code) {
+  if (Scroll.WordWrap) X = 0;
+  X = std::max(0, X);
+  if (X == Scroll.LeftX) return;
+  Scroll.LeftX = X;
+  Scroll.UpdateScrollBars();
+  Painter.InvalidateAll();
+  Caret.Moved();
+  NotifyScroll(WM_HSCROLL, Code);
+}
+
+bool TMemoPane::ScrollToCaret() {
+  const int line = Scroll.CaretLine();
+  // A composition's cursor may stand rows below the caret's line or further right on it.
+  int rows = 0, dx = 0;
+  if (!Caret.Preedit.IsEmpty()) {
+    const TPreeditLayout l = Caret.PreeditLayout();
+    const QPoint at = l.PointAt(0), cursor = l.PointAt(Caret.Preedit.Cursor);
+    rows = (cursor.y() - at.y()) / std::max(1, Scroll.LineHeight());
+    dx = cursor.x() - at.x();
+  }
+  const int vis = Scroll.VisibleLines();
+  bool scrolled = false;
+  if (line < Scroll.TopLine) {
+    SetTopLine(line, SB_THUMBPOSITION);
+    scrolled = true;
+  } else if (line + rows >= Scroll.TopLine + vis) {
+    SetTopLine(line + rows - vis + 1, SB_THUMBPOSITION);
+    scrolled = true;
+  }
+  if (!Scroll.WordWrap) {
+    const int x = Scroll.Layout.Measure(Doc.Bytes(), Scroll.Layout.LineStart(line), Sel.Caret) + dx;
+    const int vw = std::max(1, Scroll.ViewWidth() - 2 * TMemoScroll::Margin);
+    if (x < Scroll.LeftX) {
+      SetLeftX(std::max(0, x - vw / 4), SB_THUMBPOSITION);
+      scrolled = true;
+    } else if (x >= Scroll.LeftX + vw) {
+      SetLeftX(x - vw + vw / 4, SB_THUMBPOSITION);
+      scrolled = true;
+    }
+  }
+  return scrolled;
+}
+
+void TMemoPane::ScrollMessage(bool Vertical, UINT Code, int Pos) {
+  if (FScrollNotifying) return;  // the control has already scrolled
+  const int cur = Vertical ? Scroll.TopLine : Scroll.LeftX;
+  const int line = Vertical ? 1 : Scroll.Face->AveCharWidth();
+  const int page = Vertical ? std::max(1, Scroll.VisibleLines() - 1) : std::max(1, Scroll.ViewWidth() - 2 * TMemoScroll::Margin);
+  int target = cur;
+  switch (Code) {
+    case SB_LINEUP: target = cur - line; break;
+    case SB_LINEDOWN: target = cur + line; break;
+    case SB_PAGEUP: target = cur - page; break;
+    case SB_PAGEDOWN: target = cur + page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: target = Pos; break;
+    case SB_TOP: target = 0; break;
+    case SB_BOTTOM: target = Vertical ? Scroll.MaxTopLine() : Scroll.Window->horizontalScrollBar()->maximum(); break;
+    default: return;
+  }
+  // Scroll, then let the message itself be the notice (no second one).
+  FInScrollMessage = true;
+  if (Vertical) SetTopLine(target, Code);
+  else SetLeftX(target, Code);
+  FInScrollMessage = false;
+}
+
+void TMemoPane::ScrollBarsMoved() {
+  if (Scroll.SyncingBars) return;
+  const int v = Scroll.Window->verticalScrollBar()->value();
+  const int h = Scroll.Window->horizontalScrollBar()->value();
+  if (v != Scroll.TopLine) {
+    const int code = Scroll.LastVAction;
+    Scroll.LastVAction = SB_THUMBTRACK;
+    SetTopLine(v, static_cast<UINT>(code));
+  }
+  if (h != Scroll.LeftX && !Scroll.WordWrap) {
+    const int code = Scroll.LastHAction;
+    Scroll.LastHAction = SB_THUMBTRACK;
+    SetLeftX(h, static_cast<UINT>(code));
+  }
+}
+
+Integer TMemoPane::LineIndex(Integer Line) {
+  EnsureLayout();
+  if (Line == -1) Line = Scroll.CaretLine();
+  if (Line < 0 || Line >= Scroll.Layout.LineCount()) return -1;
+  return Scroll.Layout.LineStart(Line);
+}
+
+// ---- edits -----------------------------------------------------------------------------------
+
+bool TMemoPane::Replace(Integer Pos, Integer Count, AnsiString Text, TEditKind Kind) {
+  if (!Doc.Replace(Pos, Count, std::move(Text), Kind, Sel.Anchor, Sel.Caret)) return false;
+  // An invalid byte before the edit may now read as one character with the new text.
+  Sel.Anchor = Sel.Caret = Doc.Snap(Sel.Caret);
+  Edited();
+  return true;
+}
+
+void TMemoPane::ReplaceSelection(const AnsiString& Text, TEditKind Kind) {
+  // Typing over a selection is an edit of its own, not more typing.
+  if (!Sel.Empty() && Kind == TEditKind::Typing) Kind = TEditKind::Other;
+  Replace(Sel.Lo(), Sel.Hi() - Sel.Lo(), Text, Kind);
+}
+
+void TMemoPane::Undo(bool Redo) {
+  Integer anchor, caret;
+  if (!Doc.Undo(Redo, anchor, caret)) return;
+  Sel.Anchor = anchor;
+  Sel.Caret = caret;
+  Sel.CaretAtLineEnd = false;
+  Sel.DesiredX = -1;
+  Painter.InvalidateLines(Scroll.Layout.LineFromChar(Sel.Lo()), Scroll.Layout.LineFromChar(Sel.Hi()) + 1);
+  Edited();
+}
+
+void TMemoPane::Edited() {
+  ScrollToCaret();
+  Caret.Moved();
+  if (OnChange) OnChange();
+}
+
+void TMemoPane::SetText(const AnsiString& Value) {
+  EnsureLayout();
+  if (Doc.Assign(Value) && OnChange) OnChange();
+}
+
+void TMemoPane::SetText(AnsiString&& Value) {
+  EnsureLayout();
+  if (Doc.Assign(std::move(Value)) && OnChange) OnChange();
+}
+
+// ---- the document's changes ----------------------------------------------------------------
+
+void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
+  // The lines are brought in step with nothing selected, the caret after the new text.
+  Sel.CollapseTo(Pos + Inserted);
+  TMemoLayout& layout = Scroll.Layout;
+  const int oldMaxWidth = layout.MaxWidth();
+  const TMemoLayout::TChange ch = layout.Edit(Doc.Bytes(), Pos, Removed, Inserted);
+  if (ch.CountChanged) {
+    Scroll.UpdateScrollBars();
+    Painter.InvalidateLines(ch.FirstLine, std::max(layout.LineCount(), Scroll.TopLine + Scroll.VisibleLines() + 1));
+    // Lines gone below the view: the view comes back to the last page, where the scroll bar can be.
+    if (Scroll.TopLine > Scroll.MaxTopLine()) SetTopLine(Scroll.MaxTopLine(), SB_THUMBPOSITION);
+  } else {
+    // A longer line widens the sideways range even when no line was added.
+    if (!Scroll.WordWrap && layout.MaxWidth() != oldMaxWidth) Scroll.UpdateScrollBars();
+    // Drawn at once, as the system control does, without a paint: a descendant that colours
+    // the text redraws what it needs from Change.
+    Painter.RenderNow(ch.FirstLine, ch.EndLine);
+  }
+}
+
+void TMemoPane::TextReset() {
+  Sel.Anchor = Sel.Caret = 0;
+  Sel.CaretAtLineEnd = false;
+  Scroll.TopLine = 0;
+  Scroll.LeftX = 0;
+  Scroll.LayoutWidth = -2;
+  Scroll.Layout = TMemoLayout();
+  EnsureLayout();
+  Scroll.UpdateScrollBars();
+  Painter.InvalidateAll();
+  Caret.Moved();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The memo's view of its document: the selection, the lines in view and the painting, kept in
+// step with the text as it changes, and the edits made through the view, which move the caret
+// and keep it in sight. Platform-internal.
+#include <functional>
+
+#include "controls/Messages.h"
+#include "memo/MemoDocument.h"
+#include "memo/MemoPainter.h"
+
+class TControl;
+
+class TMemoPane : public TMemoDocument::TListener {
+ public:
+  // Control is the memo: the scroll notices go to it, its font and colours show.
+  TMemoPane(TControl& Control, TMemoDocument& Doc);
+  ~TMemoPane() override;
+
+  TMemoDocument& Doc;
+  TMemoSelection Sel;
+  TMemoScroll Scroll;
+  TMemoCaret Caret;
+  TMemoPainter Painter;
+  bool WantTabs = false, WantReturns = true, ReadOnly = false;
+  TScrollStyle ScrollBars = ssNone;
+  // After every change of the text.
+  std::function<void()> OnChange;
+
+  QAbstractScrollArea* Window() const { return Scroll.Window; }
+  void SetWindow(QAbstractScrollArea* Window);
+  void UpdateFace();
+  void EnsureLayout();
+  void Relayout();
+  // The window's size changed.
+  void Resized();
+
+  void SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesiredX = false);
+  void MoveCaret(Integer P, bool Extend, bool KeepDesiredX = false);
+  // Code is what the scroll notice to the control says (SB_*).
+  void SetTopLine(int Line, UINT Code);
+  void SetLeftX(int X, UINT Code);
+  bool ScrollToCaret();
+  // WM_VSCROLL (Vertical) or WM_HSCROLL sent to the control.
+  void ScrollMessage(bool Vertical, UINT Code, int Pos);
+  // The user moved a scroll bar.
+  void ScrollBarsMoved();
+
+  // Replaces Count bytes at Pos; the caret follows the new text. False when nothing changed.
+  bool Replace(Integer Pos, Integer Count, AnsiString Text, TEditKind Kind);
+  void ReplaceSelection(const AnsiString& Text, TEditKind Kind);
+  void Undo(bool Redo);
+  void SetText(const AnsiString& Value);
+  void SetText(AnsiString&& Value);
+
+  // EM_LINEINDEX: -1 past the last line, Line -1 the caret's line.
+  Integer LineIndex(Integer Line);
+
+  void TextChanged(Integer Pos, Integer Removed, Integer Inserted) override;
+  void TextReset() override;
+
+ private:
+  void NotifyScroll(UINT Msg, UINT Code);
+  void Edited();
+
+  TControl& FControl;
+  bool FScrollNotifying = false;
+  bool FInScrollMessage = false;
+};

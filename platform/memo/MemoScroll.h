@@ -1,0 +1,62 @@
+#pragma once
+// What of the memo's text is in view and where it stands on the window: the display lines for
+// the window's width, the first line shown and the sideways scroll, the scroll bars, and the
+// conversions between offsets and points. Platform-internal.
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <memory>
+
+#include "memo/MemoLayout.h"
+#include "memo/MemoSelection.h"
+#include "memo/MemoText.h"
+
+class TGlyphFace;
+
+class TMemoScroll {
+ public:
+  TMemoScroll(const TMemoText& Text, const TMemoSelection& Sel) : FText(Text), FSel(Sel) {}
+
+  static constexpr int Margin = 2;
+
+  QPointer<QAbstractScrollArea> Window;  // gone when Qt deletes the window with a parent window
+  std::shared_ptr<TGlyphFace> Face;
+  TMemoLayout Layout;
+  int LayoutWidth = -2;  // wrap width the layout was made for (0: no wrap)
+  bool WordWrap = true;
+  int TopLine = 0;
+  int LeftX = 0;
+  // Scroll-bar state: set while the bars are brought in line, the codes of their last actions.
+  bool SyncingBars = false;
+  int LastVAction = 5, LastHAction = 5;
+  int WheelRest = 0;
+
+  int ViewWidth() const;
+  int ViewHeight() const;
+  int LineHeight() const;
+  int VisibleLines() const;
+  int MaxTopLine() const;
+  // Lines wrap at the client width; every line holds at least one character however narrow.
+  int WrapWidth() const;
+  bool LayoutStale() const { return WrapWidth() != LayoutWidth; }
+  // Wraps the whole text anew for the window's width, keeping the top line's text in view.
+  void Rewrap();
+  void UpdateScrollBars();
+
+  // The display line of the caret.
+  int CaretLine() const;
+  int XOf(int Line, Integer Offset) const;
+  QPoint PointOf(Integer Offset, bool AtLineEnd = false) const;
+  // The offset nearest X on Line; PastEnd tells a point beyond the line's text.
+  Integer OffsetAt(int Line, int X, bool& PastEnd) const;
+  TCharPos CharFromPoint(int X, int Y, bool& PastEnd) const;
+  // Whether the caret at Offset, found past the end of Line, stays at the end of that line.
+  bool StaysAtLineEnd(int Line, Integer Offset, bool PastEnd) const;
+  // The rectangle of the viewport that lines [First, End) cover above Bottom; empty when none.
+  QRect LinesRect(int First, int End, int Bottom) const;
+
+ private:
+  const TMemoText& FText;
+  const TMemoSelection& FSel;
+};
