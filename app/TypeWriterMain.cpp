@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "ColMemo/ColorMemo.h"
-#include "controls/Forms.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "controls/Forms.h"
 
 // The program's resources (icon, sounds, pictures) are linked in from the Qt resource file.
 extern int qInitResources_typewriter();

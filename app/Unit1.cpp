@@ -1,16 +1,16 @@
 #include "Unit1.h"
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorRule.h"
 #include "DocumentFile.h"
+#include "SettingsPlace.h"
+#include "Unit2.h"
 #include "controls/EventGuard.h"
+#include "controls/ShellApi.h"
+#include "rtl/Rounding.h"
+#include "system/CodePage.h"
 #include "system/FileIO.h"
 #include "system/Folders.h"
 #include "system/MMSystem.h"
-#include "rtl/Rounding.h"
-#include "SettingsPlace.h"
-#include "controls/ShellApi.h"
-#include "Unit2.h"
 
 TForm1* Form1 = nullptr;
 

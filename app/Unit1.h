@@ -2,14 +2,14 @@
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
 #include "AnimWnd/AnimWnd.h"
 #include "BmpMenu/BmpMenu.h"
-#include "controls/Buttons.h"
 #include "ColMemo/ColorMemo.h"
+#include "controls/Buttons.h"
 #include "controls/Dialogs.h"
 #include "controls/Forms.h"
-#include "system/IniFiles.h"
-#include "memo/Memo.h"
 #include "controls/Menus.h"
 #include "controls/StatusBar.h"
+#include "memo/Memo.h"
+#include "system/IniFiles.h"
 
 class TForm1 : public TForm {
  public:

@@ -1,10 +1,10 @@
 // The main window's layout: components in stored order with their stored properties.
 #include <iterator>
 
-#include "controls/EventGuard.h"
-#include "rtl/Streams.h"
 #include "ColMemo/ColorRule.h"
 #include "Unit1.h"
+#include "controls/EventGuard.h"
+#include "rtl/Streams.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The keyword window's layout: components in stored order with their stored properties.
-#include "controls/EventGuard.h"
 #include "Unit2.h"
+#include "controls/EventGuard.h"
 
 void LayoutForm2(TForm2& F) {
   F.ComponentState |= csLoading;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "BmpMenu/BmpMenus.h"
-#include "rtl/Streams.h"
 #include "Unit1.h"
+#include "rtl/Streams.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <random>
 #include <string>
 
-#include "system/CodePage.h"
 #include "memo/Memo.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "Unit1.h"
 #include "controls/Forms.h"
 #include "system/SoundPlayer.h"
-#include "Unit1.h"
 
 extern int qInitResources_sounds();
 

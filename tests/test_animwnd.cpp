@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "AnimWnd/AnimWnd.h"
-#include "system/CodePage.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "system/CodePage.h"
 
 namespace {
 

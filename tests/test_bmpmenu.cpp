@@ -6,9 +6,9 @@
 #include <QMenuBar>
 
 #include "BmpMenu/BmpMenu.h"
+#include "TestApplication.h"
 #include "controls/Forms.h"
 #include "graphics/QtBridge.h"
-#include "TestApplication.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QMenuBar>
 
 #include "BmpMenu/BmpMenus.h"
+#include "TestApplication.h"
 #include "controls/Forms.h"
 #include "graphics/QtBridge.h"
-#include "TestApplication.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "BmpMenu/BmpMenu.h"
+#include "TestApplication.h"
 #include "graphics/Icon.h"
 #include "graphics/QtBridge.h"
-#include "TestApplication.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "controls/ControlCanvas.h"
 #include "graphics/Canvas.h"
 #include "graphics/TextMetrics.h"
-#include "system/CodePage.h"
 #include "memo/Memo.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
-#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
 #include "Ink.h"
+#include "graphics/TextMetrics.h"
 
 namespace {
 

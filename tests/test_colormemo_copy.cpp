@@ -9,8 +9,8 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
-#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
+#include "graphics/TextMetrics.h"
 
 namespace {
 

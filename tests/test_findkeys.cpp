@@ -7,10 +7,10 @@
 #include <ostream>
 #include <vector>
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "StringLists.h"
+#include "system/CodePage.h"
 
 namespace {
 

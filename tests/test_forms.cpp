@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ModalAnswer.h"
+#include "TestApplication.h"
 #include "controls/Forms.h"
 #include "controls/Menus.h"
-#include "ModalAnswer.h"
 #include "controls/StatusBar.h"
-#include "TestApplication.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "rtl/Consts.h"
+#include "Unit1.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
 #include "graphics/Picture.h"
 #include "graphics/QtBridge.h"
+#include "rtl/Consts.h"
 #include "rtl/Streams.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "system/CodePage.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "system/CodePage.h"
 
 namespace {
 

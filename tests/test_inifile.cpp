@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "system/CodePage.h"
 #include "FileBytes.h"
+#include "system/CodePage.h"
 #include "system/IniFiles.h"
 
 namespace {

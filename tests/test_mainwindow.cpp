@@ -19,13 +19,13 @@
 #include <QTest>
 #include <QUrl>
 
-#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
-#include "graphics/QtBridge.h"
-#include "rtl/Rounding.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "graphics/QtBridge.h"
+#include "rtl/Rounding.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "system/CodePage.h"
 #include "ImageSearch.h"
 #include "ModalAnswer.h"
-#include "graphics/QtBridge.h"
-#include "rtl/Streams.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "graphics/QtBridge.h"
+#include "rtl/Streams.h"
+#include "system/CodePage.h"
 
 namespace {
 

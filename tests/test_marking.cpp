@@ -7,15 +7,15 @@
 #include <QImage>
 #include <QTest>
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
-#include "graphics/TextMetrics.h"
 #include "ColorMemoHost.h"
 #include "Ink.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "graphics/TextMetrics.h"
+#include "system/CodePage.h"
 
 namespace {
 

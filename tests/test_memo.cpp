@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "system/CodePage.h"
-#include "memo/Memo.h"
 #include "ModalAnswer.h"
+#include "memo/Memo.h"
 #include "rtl/SysUtils.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "system/CodePage.h"
 #include "memo/Memo.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTextCharFormat>
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
 #include "rtl/SysUtils.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <random>
 
-#include "system/CodePage.h"
 #include "memo/Memo.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "ImageSearch.h"
+#include "TestApplication.h"
 #include "controls/Buttons.h"
 #include "controls/Forms.h"
 #include "controls/MenuApi.h"
 #include "controls/Menus.h"
 #include "graphics/Bitmap.h"
 #include "graphics/QtBridge.h"
-#include "ImageSearch.h"
-#include "TestApplication.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "rtl/Classes.h"
+#include "rtl/List.h"
+#include "rtl/Strings.h"
 #include "system/FileIO.h"
 #include "system/IniFiles.h"
-#include "rtl/List.h"
 #include "system/SafeSave.h"
-#include "rtl/Strings.h"
 
 namespace {
 

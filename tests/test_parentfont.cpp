@@ -5,12 +5,12 @@
 #include <QFontInfo>
 #include <QWidget>
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
-#include "controls/StatusBar.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "controls/StatusBar.h"
+#include "system/CodePage.h"
 
 namespace {
 

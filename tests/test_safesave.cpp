@@ -16,12 +16,12 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
-#include "system/SafeSave.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "system/CodePage.h"
+#include "system/SafeSave.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <QTest>
 #include <optional>
 
-#include "system/CodePage.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "SettingsPlace.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <cstring>
 #include <thread>
 
-#include "system/CodePage.h"
-#include "system/MMSystem.h"
 #include "ModalAnswer.h"
-#include "system/SoundPlayer.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "system/CodePage.h"
+#include "system/MMSystem.h"
+#include "system/SoundPlayer.h"
 
 extern int qInitResources_sounds();
 

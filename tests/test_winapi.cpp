@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/Forms.h"
 #include "TestApplication.h"
+#include "controls/Forms.h"
 #include "controls/WinApi.h"
 
 namespace {

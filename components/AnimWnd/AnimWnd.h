@@ -5,8 +5,8 @@
 // TAnimateHookWnd, a child window without size, follows the form's window and hooks it.
 #include "controls/Controls.h"
 #include "controls/Forms.h"
-#include "rtl/List.h"
 #include "controls/WinApi.h"
+#include "rtl/List.h"
 
 class TAnimateWindow;
 

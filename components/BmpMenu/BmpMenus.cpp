@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "controls/Forms.h"
 #include "BmpMenu/MenuItemFace.h"
+#include "controls/Forms.h"
 
 bool ParentAssignedOnce = false;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "BmpMenu/CustomBmpMenu.h"
-#include "rtl/List.h"
 #include "BmpMenu/MenuBmp.h"
+#include "rtl/List.h"
 
 enum TMenuStyle { msColor2, msColor3, msColor8, msColor16, msPenStyle, msBrushStyle };
 

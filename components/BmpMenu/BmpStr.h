@@ -1,8 +1,8 @@
 #pragma once
 // TBmpStr: a bitmap that paints the face of one menu entry into itself: a line of text,
 // optionally after a small picture or a sample box (colour swatch, pen or brush sample).
-#include "graphics/Bitmap.h"
 #include "BmpMenu/MColors.h"
+#include "graphics/Bitmap.h"
 
 // The layout: sbBString text only, sbBitmap picture or box only, sbBmpStr picture or box
 // then text; sbNone shows the plain caption (the components never paint it).

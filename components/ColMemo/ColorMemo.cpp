@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "system/CharBoundary.h"
 #include "ColMemo/ColorRule.h"
 #include "controls/CursorResource.h"
 #include "graphics/PaintClip.h"
 #include "graphics/TextMetrics.h"
+#include "system/CharBoundary.h"
 
 bool RegisterHotSpotCursor() {
   static bool registered = false;

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "controls/ControlCanvas.h"
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/HotSpot.h"
 #include "ColMemo/KeyDescr.h"
+#include "controls/ControlCanvas.h"
 #include "memo/Memo.h"
 
 class TColorRule;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ColMemo/TextToColor.h"
 #include "system/CharBoundary.h"
 #include "system/CodePage.h"
-#include "ColMemo/TextToColor.h"
 
 namespace {
 

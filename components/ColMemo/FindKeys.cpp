@@ -6,11 +6,11 @@
 #include <span>
 #include <string_view>
 
-#include "system/CharBoundary.h"
-#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/KeyDescr.h"
+#include "system/CharBoundary.h"
+#include "system/CodePage.h"
 
 namespace {
 

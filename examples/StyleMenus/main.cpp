@@ -1,8 +1,8 @@
 // Shows the menus TBmpMenus generates for every menu style and layout option.
 #include <cstdio>
 
-#include "controls/Forms.h"
 #include "StyleMenusForm.h"
+#include "controls/Forms.h"
 
 int main(int argc, char** argv) {
   String why;

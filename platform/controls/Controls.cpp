@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "controls/EventGuard.h"
-#include "graphics/QtBridge.h"
 #include "controls/WidgetWindow.h"
+#include "graphics/QtBridge.h"
 
 // ---- TControl ------------------------------------------------------------------------
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "controls/Cursors.h"
-#include "rtl/Classes.h"
-#include "graphics/Font.h"
 #include "controls/Messages.h"
 #include "controls/VirtualKeys.h"
 #include "controls/WinApi.h"
+#include "graphics/Font.h"
+#include "rtl/Classes.h"
 
 class QWidget;
 class TWinControl;

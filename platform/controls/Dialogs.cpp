@@ -16,10 +16,10 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "system/CodePage.h"
-#include "rtl/Consts.h"
 #include "controls/EventGuard.h"
 #include "graphics/QtBridge.h"
+#include "rtl/Consts.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The common dialogs: open, save, font, find; and the library's message dialog.
 #include <memory>
 
-#include "rtl/Classes.h"
-#include "graphics/Font.h"
 #include "controls/Forms.h"
+#include "graphics/Font.h"
+#include "rtl/Classes.h"
 
 class QDialog;
 

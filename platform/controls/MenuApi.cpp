@@ -3,8 +3,8 @@
 #include <QLayout>
 #include <QMenuBar>
 
-#include "graphics/Bitmap.h"
 #include "controls/WidgetWindow.h"
+#include "graphics/Bitmap.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // redrawing a window's menu bar.
 #include <cstdint>
 
-#include "graphics/Graphic.h"
 #include "controls/Menus.h"
 #include "controls/WinApi.h"
+#include "graphics/Graphic.h"
 
 using UINT_PTR = std::uintptr_t;
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "rtl/Classes.h"
-#include "graphics/Graphic.h"
 #include "controls/ShortCuts.h"
+#include "graphics/Graphic.h"
+#include "rtl/Classes.h"
 
 class QAction;
 class QMenu;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "rtl/Consts.h"
 #include "graphics/QtBridge.h"
+#include "rtl/Consts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "system/CodePage.h"
 #include "graphics/GlyphFace.h"
 #include "graphics/Graphic.h"
 #include "graphics/QtBridge.h"
+#include "system/CodePage.h"
 
 namespace {
 

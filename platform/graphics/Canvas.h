@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "rtl/Classes.h"
 #include "graphics/Brush.h"
 #include "graphics/DeviceContext.h"
 #include "graphics/Font.h"
 #include "graphics/Pen.h"
+#include "rtl/Classes.h"
 
 class QPainter;
 class QImage;

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "rtl/Consts.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
 #include "graphics/QtBridge.h"
+#include "rtl/Consts.h"
 
 std::unique_ptr<TGraphic> CreateGraphic(const String& ClassName) {
   if (ClassName == "TBitmap") return std::make_unique<TBitmap>();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "system/CodePage.h"
 #include "graphics/GlyphFace.h"
+#include "system/CodePage.h"
 
 namespace {
 inline bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }

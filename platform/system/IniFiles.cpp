@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "system/CodePage.h"
 #include "rtl/Consts.h"
+#include "rtl/SysUtils.h"
+#include "system/CodePage.h"
 #include "system/FileIO.h"
 #include "system/QtString.h"
 #include "system/SafeSave.h"
-#include "rtl/SysUtils.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "system/CodePage.h"
-#include "controls/DesktopX11.h"
-#include "controls/MinimizeZoom.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "controls/DesktopX11.h"
+#include "controls/MinimizeZoom.h"
+#include "system/CodePage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "system/CodePage.h"
 #include "FuzzInput.h"
+#include "system/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput in(Data, Size);

@@ -3,10 +3,10 @@
 // again changes nothing; saving that text and reading it back gives it unchanged.
 #include <string>
 
-#include "system/CodePage.h"
 #include "DocumentFile.h"
 #include "FuzzFolder.h"
 #include "FuzzInput.h"
+#include "system/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput in(Data, Size);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "system/CodePage.h"
 #include "FuzzFolder.h"
 #include "FuzzInput.h"
+#include "system/CodePage.h"
 #include "system/IniFiles.h"
 #include "system/SafeSave.h"
 

@@ -3,9 +3,9 @@
 // text paints (the same runs, the same pieces of text at the same places).
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
-#include "system/CodePage.h"
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
+#include "system/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   StartFuzzApplication();

@@ -6,9 +6,9 @@
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
-#include "system/CodePage.h"
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
+#include "system/CodePage.h"
 
 namespace {
 

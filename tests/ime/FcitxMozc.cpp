@@ -13,11 +13,11 @@
 #include <QTest>
 #include <QTextCharFormat>
 
-#include "system/CodePage.h"
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
 #include "rtl/SysUtils.h"
+#include "system/CodePage.h"
 
 namespace {
 
