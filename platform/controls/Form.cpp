@@ -1,126 +1,15 @@
 #include "controls/Forms.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include "controls/EventGuard.h"
-#include "controls/KeyMap.h"
+#include "controls/FormFrame.h"
+#include "controls/FormKeyFilter.h"
 #include "controls/Menus.h"
 #include "graphics/QtBridge.h"
-
-// ---- the form's top-level window --------------------------------------------------------
-
-class TFormFrame : public QWidget {
- public:
-  explicit TFormFrame(TForm* Form) : FForm(Form) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Client = new QWidget(this);
-    layout->addWidget(Client);
-  }
-  QWidget* Client;
-  bool PendingOuterSize = false;
-  // The size was last given as a client size: once the frame is known it grows the outer size.
-  bool PendingClientSize = false;
-
- protected:
-  void closeEvent(QCloseEvent* Event) override {
-    if (FForm->DoClose())
-      Event->accept();
-    else
-      Event->ignore();
-  }
-  void moveEvent(QMoveEvent* Event) override {
-    QWidget::moveEvent(Event);
-    FForm->FLeft = frameGeometry().x();
-    FForm->FTop = frameGeometry().y();
-    ApplyPendingSize();
-  }
-  void showEvent(QShowEvent* Event) override {
-    QWidget::showEvent(Event);
-    ApplyPendingSize();
-  }
-  // What the desktop does to the window (iconify, restore, activate) reaches the form as the
-  // messages of its window procedure. The program's own requests come as events that are not
-  // spontaneous; the desktop's late report of one that a newer request has overtaken (minimize
-  // and at once restore) is no act of the desktop either.
-  void changeEvent(QEvent* Event) override {
-    QWidget::changeEvent(Event);
-    if (Event->type() != QEvent::WindowStateChange) return;
-    const bool was = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
-    const bool is = windowState() & Qt::WindowMinimized;
-    if (was == is) return;
-    if (!Event->spontaneous()) {
-      FOwnMinimized = is;
-      FOwnChange.start();
-      return;
-    }
-    if (FOwnChange.isValid() && FOwnChange.elapsed() < 1000 && is != FOwnMinimized) return;
-    Guarded([&] { FForm->DesktopStateChanged(was, is); });
-  }
-  bool event(QEvent* Event) override {
-    const bool result = QWidget::event(Event);
-    if (Event->type() == QEvent::WindowActivate) Guarded([&] { FForm->DesktopActivated(); });
-    return result;
-  }
-
- public:
-  // The window system adds its frame once the window is shown; the outer size the form was
-  // given before still has to hold.
-  void ApplyPendingSize() {
-    if (PendingOuterSize && !FForm->FrameExtra().isNull()) {
-      PendingOuterSize = false;
-      if (PendingClientSize) {
-        PendingClientSize = false;
-        const QSize extra = FForm->FrameExtra();
-        FForm->FWidth += extra.width();
-        FForm->FHeight += extra.height();
-      }
-      FForm->SyncOuterSize();
-    }
-  }
-
- public:
-
- private:
-  TForm* FForm;
-  // The program's last change of the window's minimized state, and when it was asked for.
-  bool FOwnMinimized = false;
-  QElapsedTimer FOwnChange;
-};
-
-// Menu shortcuts and key preview: the form sees every key press meant for its window first.
-class TFormKeyFilter : public QObject {
- public:
-  explicit TFormKeyFilter(TForm* Form) : FForm(Form) {}
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(Watched);
-    if (w->window() != FForm->FFrame) return false;
-    // An unhandled key travels up the parent chain as the same event; handle it once.
-    if (Event == FLastEvent && FLastReceiver && w != FLastReceiver && w->isAncestorOf(FLastReceiver)) return false;
-    FLastEvent = Event;
-    FLastReceiver = w;
-    auto* ke = static_cast<QKeyEvent*>(Event);
-    // The code the focused control gets too (a shifted digit still names its digit key).
-    Word key = VirtualKeyOf(ke);
-    if (key == 0) return false;
-    TShiftState shift = ShiftStateFromQt(ke->modifiers());
-    return FForm->HandleKey(key, shift);
-  }
-
- private:
-  TForm* FForm;
-  const QEvent* FLastEvent = nullptr;
-  QPointer<QWidget> FLastReceiver;
-};
 
 // ---- TForm ------------------------------------------------------------------------------
 
