@@ -24,8 +24,10 @@ bool TMemoDocument::Replace(Integer Pos, Integer Count, AnsiString Text, TEditKi
   if (Count == 0 && Text.empty()) return false;
   if (static_cast<std::int64_t>(Length()) - Count + static_cast<std::int64_t>(Text.size()) > MaxMemoText) return false;
   const auto inserted = static_cast<Integer>(Text.size());
-  FUndo.Record(TUndoStep{Pos, FBytes.Substr(Pos, Count), Text, AnchorBefore, CaretBefore, Kind});
+  AnsiString removed = FBytes.Substr(Pos, Count);
   FBytes.Replace(Pos, Count, Text.data(), inserted);
+  // The step takes the texts over: a large paste is not copied again.
+  FUndo.Record(TUndoStep{Pos, std::move(removed), std::move(Text), AnchorBefore, CaretBefore, Kind});
   if (FListener) FListener->TextChanged(Pos, Count, inserted);
   FModified = true;
   FUndo.SetOpen(Kind != TEditKind::Other);

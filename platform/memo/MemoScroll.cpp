@@ -62,10 +62,9 @@ void TMemoScroll::UpdateScrollBars() {
   SyncingBars = false;
 }
 
-int TMemoScroll::CaretLine() const {
-  const int line = Layout.LineFromChar(FSel.Caret);
-  if (FSel.CaretAtLineEnd && line > 0 && Layout.LineStart(line) == FSel.Caret &&
-      Layout.LineEnd(FText.Bytes(), line - 1) == FSel.Caret)
+int TMemoScroll::LineOf(Integer Offset, bool AtLineEnd) const {
+  const int line = Layout.LineFromChar(Offset);
+  if (AtLineEnd && line > 0 && Layout.LineStart(line) == Offset && Layout.LineEnd(FText.Bytes(), line - 1) == Offset)
     return line - 1;
   return line;
 }
@@ -75,9 +74,7 @@ int TMemoScroll::XOf(int Line, Integer Offset) const {
 }
 
 QPoint TMemoScroll::PointOf(Integer Offset, bool AtLineEnd) const {
-  int line = Layout.LineFromChar(Offset);
-  if (AtLineEnd && line > 0 && Layout.LineStart(line) == Offset && Layout.LineEnd(FText.Bytes(), line - 1) == Offset)
-    --line;
+  const int line = LineOf(Offset, AtLineEnd);
   return QPoint(XOf(line, Offset), (line - TopLine) * LineHeight());
 }
 

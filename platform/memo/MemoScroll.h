@@ -44,8 +44,10 @@ class TMemoScroll {
   void Rewrap();
   void UpdateScrollBars();
 
+  // The display line of Offset; AtLineEnd: the line it ends when it also starts the next.
+  int LineOf(Integer Offset, bool AtLineEnd) const;
   // The display line of the caret.
-  int CaretLine() const;
+  int CaretLine() const { return LineOf(FSel.Caret, FSel.CaretAtLineEnd); }
   int XOf(int Line, Integer Offset) const;
   QPoint PointOf(Integer Offset, bool AtLineEnd = false) const;
   // The offset nearest X on Line; PastEnd tells a point beyond the line's text.

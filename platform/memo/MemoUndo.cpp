@@ -1,6 +1,8 @@
 #include "memo/MemoUndo.h"
 
-void TMemoUndo::Record(const TUndoStep& Step) {
+#include <utility>
+
+void TMemoUndo::Record(TUndoStep Step) {
   FRedo.clear();
   bool merged = false;
   if (FOpen && !FUndo.empty() && Step.Kind != TEditKind::Other) {
@@ -23,7 +25,7 @@ void TMemoUndo::Record(const TUndoStep& Step) {
     }
   }
   if (!merged) {
-    FUndo.push_back(Step);
+    FUndo.push_back(std::move(Step));
     if (FUndo.size() > MaxSteps) FUndo.erase(FUndo.begin());
   }
 }

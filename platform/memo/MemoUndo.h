@@ -30,7 +30,7 @@ class TMemoUndo {
 
   // Notes an edit: joins it to the last step when that is open and the edit continues it, else
   // files a new step (the oldest goes beyond MaxSteps). Clears what could be redone.
-  void Record(const TUndoStep& Step);
+  void Record(TUndoStep Step);
   // Whether the next edit may join the last step.
   void SetOpen(bool Open) { FOpen = Open; }
   void Clear();
