@@ -209,9 +209,10 @@ void TForm1::N15Click(TObject* Sender) { FindDialog1->Execute(); }
 
 void TForm1::N11Click(TObject* Sender) {
   N11->SetChecked(!N11->Checked());
-  // The memo shows the change at its next paint.
   Memo1->ColorRules()->Items(0)->Enabled = N11->Checked();
   Memo1->ColorRules()->Items(1)->Enabled = N11->Checked();
+  // The whole memo at once: lines painted only later would keep the old colours meanwhile.
+  Memo1->Invalidate();
 }
 
 void TForm1::N16Click(TObject* Sender) {

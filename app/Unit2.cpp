@@ -18,6 +18,8 @@ void TForm2::HandOverKeywords() {
   TStringList typed;
   typed.SetText(Memo1->Text());
   Form1->Memo1->ColorRules()->Items(0)->SetKeywords(&typed);
+  // Every line of the main memo may have gained or lost a mark.
+  Form1->Memo1->Invalidate();
 }
 
 void TForm2::Memo1Change(TObject* Sender) { HandOverKeywords(); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <functional>
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
@@ -160,6 +161,50 @@ TEST_F(Marking, TheMarksAreSeenAndGoneWithTheSwitch) {
     }
     EXPECT_GT(ink(12, 17).second, 0);
   }
+}
+
+// The screen after the switch or a keyword change, with no repaint asked for, is what a
+// full repaint shows: no stale red pixel and no missing one.
+TEST_F(Marking, TheSwitchAndTheKeywordsShowOnTheWholeMemoAtOnce) {
+  Form1->N16->Click();
+  TypeKeywords("html");
+  Form1->Show();
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "<p>html</p> and more html text\r\n";
+  Memo().SetText(text);
+  auto* viewport = static_cast<QAbstractScrollArea*>(Memo().Window())->viewport();
+  auto shot = [&] {
+    QApplication::processEvents();
+    return viewport->grab().toImage();
+  };
+  auto redPixels = [](const QImage& image) {
+    return InkIn(image, 0, 0, image.width(), image.height()).red;
+  };
+  auto fresh = [&] {
+    Memo().Invalidate();
+    return shot();
+  };
+  const QImage marked = fresh();
+  ASSERT_GT(redPixels(marked), 0);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool red;
+  };
+  const Step steps[] = {
+      {"マーク off", [&] { Form1->N11->Click(); }, false},
+      {"マーク on", [&] { Form1->N11->Click(); }, true},
+      {"a keyword removed", [&] { QTest::keyClick(Form2->Memo1->Window(), Qt::Key_Backspace); }, true},
+      {"the keyword back", [&] { TypeKeywords("l"); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    const QImage seen = shot();
+    EXPECT_EQ(redPixels(seen) > 0, s.red);
+    EXPECT_TRUE(seen == fresh()) << "part of the memo shows the old colours";
+  }
+  EXPECT_TRUE(shot() == marked);
 }
 
 }  // namespace
