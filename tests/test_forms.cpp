@@ -86,14 +86,15 @@ TEST_F(Forms, AnExceptionFromAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
   auto* menu = new TMainMenu(&owner);
   auto* item = new TMenuItem(&owner);
   item->SetCaption("Boom");
-  item->OnClick = [](TObject*) { throw EFOpenError("Cannot open file \"/x/y.txt\""); };
+  item->OnClick = [](TObject*) { throw EFOpenError("ファイル \"/x/y.txt\" を開けません"); };
   menu->Items()->Add(item);
   ModalAnswer::Press(QMessageBox::Ok);
   item->Action()->trigger();
   ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
   const SeenModal& box = ModalAnswer::Seen()[0];
   EXPECT_EQ(box.Title, QString("Morva TypeWriter"));
-  EXPECT_EQ(box.Text, QString("Cannot open file \"/x/y.txt\"."));
+  // A message without its stop gets the Japanese one.
+  EXPECT_EQ(box.Text, QString::fromUtf8("ファイル \"/x/y.txt\" を開けません。"));
   EXPECT_EQ(box.Icon, QMessageBox::Critical);
 }
 

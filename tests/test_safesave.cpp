@@ -20,6 +20,7 @@
 #include "ModalAnswer.h"
 #include "TestApplication.h"
 #include "Unit1.h"
+#include "rtl/Consts.h"
 #include "system/CodePage.h"
 #include "system/SafeSave.h"
 
@@ -190,7 +191,7 @@ TEST_F(Saving, AFullFileSystemKeepsTheOldFileAtAnySize) {
   for (std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{16 * 1024}, std::size_t{100 * 1024}}) {
     SCOPED_TRACE(size);
     Edit(target, std::string(size, 'n'));
-    EXPECT_TRUE(SaveFails(target).contains(std::strerror(ENOSPC)));
+    EXPECT_TRUE(SaveFails(target).contains(QString::fromStdString(SysErrorMessage(ENOSPC))));
     EXPECT_EQ(Slurp(target), kOld);
     EXPECT_EQ(EntriesOf(small), (QStringList{"doc.txt", "filler"})) << "a temporary file was left";
   }
@@ -297,7 +298,7 @@ TEST_F(Saving, ATargetThatIsReadOnlyAFolderOrGoneIsReported) {
     AsOrdinaryUser user({folder, target});
     ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0444), 0);
     Edit(target, "new");
-    EXPECT_TRUE(SaveFails(target).contains(std::strerror(EACCES)));
+    EXPECT_TRUE(SaveFails(target).contains(QString::fromStdString(SysErrorMessage(EACCES))));
   }
   EXPECT_EQ(Slurp(target), kOld);
   EXPECT_EQ(EntriesOf(folder), QStringList{"doc.txt"});

@@ -24,6 +24,28 @@
 TApplication* Application = new TApplication();
 TScreen* Screen = new TScreen(nullptr);
 
+namespace {
+// Texts of Qt's dialogs that its Japanese translation lacks (the file dialogs' "Folder").
+// Installed first, so that Qt's own translation answers whatever it knows.
+class TMissingTranslations : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* Context, const char* Source, const char* Disambiguation, int N) const override {
+    static const struct {
+      const char *context, *source, *text;
+    } texts[] = {
+        {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+        {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+        {"QAbstractFileIconProvider", "File", "ファイル"},
+    };
+    for (const auto& t : texts)
+      if (Context && Source && std::strcmp(Context, t.context) == 0 && std::strcmp(Source, t.source) == 0) return QString::fromUtf8(t.text);
+    return QString();
+  }
+};
+}  // namespace
+
 // ---- TApplication -----------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {
@@ -82,9 +104,13 @@ void TApplication::Initialize(int& argc, char** argv) {
   // Under a file-size limit a write past it must fail and be reported like any full disk,
   // not end the program and the user's unsaved text with it.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The interface is Japanese whatever the locale, the standard dialogs' texts included.
+  // The interface is Japanese whatever the locale, the standard dialogs' texts included, and
+  // so are the dates and sizes they show. The code page stays the system's (CodePage.h).
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  QLocale::setDefault(japanese);
+  QCoreApplication::installTranslator(new TMissingTranslations(qApp));
   auto* translator = new QTranslator(qApp);
-  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
   if (QFileInfo::exists(QStringLiteral(":/typewriter/typewriter.png")))
@@ -164,9 +190,7 @@ void TApplication::ShowException(const std::exception& E) {
     OnException(this, E);
     return;
   }
-  String text = E.what();
-  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
-  MessageBox(text, FTitle, MB_OK | MB_ICONSTOP);
+  MessageBox(SSentence(E.what()), FTitle, MB_OK | MB_ICONSTOP);
 }
 
 String TApplication::ExeName() const {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -41,6 +43,19 @@ QStringList NameFilters(const String& Filter) {
   return filters;
 }
 
+// Qt's file model writes its dates in the system's locale ("17 Dec 2026" under C); the
+// interface is Japanese whatever the locale, so they are written in the default one.
+class TLocalDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role == Qt::DisplayRole && Index.column() == 3)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return QLocale().toString(files->lastModified(mapToSource(Index)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(Index, Role);
+  }
+};
+
 // The find text is document text in the system code page.
 QString ToUnicode(const AnsiString& Bytes) { return CodePageToQString(Bytes); }
 AnsiString FromUnicode(const QString& Text) { return QStringToCodePage(Text); }
@@ -55,6 +70,7 @@ bool TOpenDialog::Execute() {
   dialog.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Saving() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setProxyModel(new TLocalDates(&dialog));
   if (!Title.empty()) dialog.setWindowTitle(ToQString(Title));
   const QStringList filters = NameFilters(Filter);
   if (!filters.isEmpty()) {

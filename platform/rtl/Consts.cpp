@@ -1,17 +1,20 @@
 #include "rtl/Consts.h"
 
+#include <cerrno>
+#include <cstring>
+
 const char* const SIsAFolder = "フォルダーです。";
 const char* const SNotARegularFile = "通常のファイルではありません。";
 const char* const SFileTooLarge = "ファイルが大きすぎます。";
-const char* const SMemoTextTooLarge = "テキストがメモに入りきりません";
-const char* const SReadError = "ストリームの読み込みエラーです";
-const char* const SWriteError = "ストリームの書き込みエラーです";
-const char* const SInvalidBinary = "バイナリ値が正しくありません";
-const char* const SInvalidBitmap = "ビットマップ イメージが正しくありません";
-const char* const SInvalidIcon = "アイコン イメージが正しくありません";
-const char* const SChangeIconSize = "アイコンのサイズは変更できません";
-const char* const SInvalidCast = "型キャストが正しくありません";
-const char* const SUnknownError = "原因不明のエラーです";
+const char* const SMemoTextTooLarge = "テキストがメモに入りきりません。";
+const char* const SReadError = "ストリームの読み込みエラーです。";
+const char* const SWriteError = "ストリームの書き込みエラーです。";
+const char* const SInvalidBinary = "バイナリ値が正しくありません。";
+const char* const SInvalidBitmap = "ビットマップ イメージが正しくありません。";
+const char* const SInvalidIcon = "アイコン イメージが正しくありません。";
+const char* const SChangeIconSize = "アイコンのサイズは変更できません。";
+const char* const SInvalidCast = "型キャストが正しくありません。";
+const char* const SUnknownError = "原因不明のエラーです。";
 const char* const SNoDisplay = "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。";
 const char* const SNeedsDesktop =
     "Morva TypeWriter はデスクトップのプログラムで、グラフィカルなセッションが必要です。"
@@ -24,24 +27,61 @@ const char* const SMsgDlgConfirm = "確認";
 String SFOpenError(const String& FileName) { return "ファイル \"" + FileName + "\" を開けません。"; }
 String SFReadError(const String& FileName) { return "ファイル \"" + FileName + "\" を読み込めません。"; }
 String SFCreateError(const String& FileName) { return "ファイル \"" + FileName + "\" を作成できません。"; }
-String SNoBackup(const String& Reason) { return "古い内容のバックアップを作れませんでした (" + Reason + ")。"; }
+String SNoBackup(const String& Reason) {
+  return "古い内容のバックアップを作れませんでした。" + SSentence(Reason);
+}
 String SOldContentKeptIn(const String& Reason, const String& Backup) {
-  return Reason + "。古い内容は \"" + Backup + "\" に残っています。";
+  return SSentence(Reason) + "古い内容は \"" + Backup + "\" に残っています。";
 }
 String SIniFileWriteError(const String& FileName) { return "\"" + FileName + "\" に書き込めません。"; }
 String SAssignError(const String& SourceName, const String& DestName) {
-  return SourceName + " を " + DestName + " に代入できません";
+  return SourceName + " を " + DestName + " に代入できません。";
 }
-String SListIndexError(Integer Index) { return "リストのインデックスが範囲外です (" + std::to_string(Index) + ")"; }
-String SListCountError(Integer Count) { return "リストの項目数が範囲外です (" + std::to_string(Count) + ")"; }
+String SListIndexError(Integer Index) { return "リストのインデックスが範囲外です (" + std::to_string(Index) + ")。"; }
+String SListCountError(Integer Count) { return "リストの項目数が範囲外です (" + std::to_string(Count) + ")。"; }
 String SListCapacityError(Integer Capacity) {
-  return "リストの容量が範囲外です (" + std::to_string(Capacity) + ")";
+  return "リストの容量が範囲外です (" + std::to_string(Capacity) + ")。";
 }
-String SClassNotFound(const String& ClassName) { return "クラス " + ClassName + " が見つかりません"; }
-String SInvalidName(const String& Name) { return "'" + Name + "' はコンポーネント名として正しくありません"; }
-String SDuplicateName(const String& Name) { return "コンポーネント名 " + Name + " はすでに存在します"; }
+String SClassNotFound(const String& ClassName) { return "クラス " + ClassName + " が見つかりません。"; }
+String SInvalidName(const String& Name) { return "'" + Name + "' はコンポーネント名として正しくありません。"; }
+String SDuplicateName(const String& Name) { return "コンポーネント名 " + Name + " はすでに存在します。"; }
 String SDisplayUnreachable(const String& Display) { return "ディスプレイ " + Display + " に接続できません。"; }
 String SUnknownCodePage(const String& Value, int CodePage) {
   return "TYPEWRITER_CODEPAGE の値 \"" + Value + "\" は使えません (使える値: 932 = Shift-JIS, 65001 = UTF-8)。" +
          "コードページ " + (CodePage == 932 ? "932 (Shift-JIS)" : "65001 (UTF-8)") + " を使います。";
+}
+
+namespace {
+bool EndsWith(const String& Text, const char* Tail) {
+  const std::size_t n = std::strlen(Tail);
+  return Text.size() >= n && Text.compare(Text.size() - n, n, Tail) == 0;
+}
+}  // namespace
+
+String SSentence(const String& Text) {
+  for (const char* stop : {"。", "？", "！", ".", "?", "!"})
+    if (EndsWith(Text, stop)) return Text;
+  return Text + "。";
+}
+
+String SysErrorMessage(int ErrorCode) {
+  switch (ErrorCode) {
+    case ENOENT: return "ファイルまたはフォルダーがありません";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません";
+    case EROFS: return "読み込み専用のファイルシステムです";
+    case ENOSPC: return "ディスクに空きがありません";
+#ifdef EDQUOT
+    case EDQUOT: return "ディスクの使用量が割り当てを超えています";
+#endif
+    case EISDIR: return "ファイルではなくフォルダーです";
+    case ENOTDIR: return "パスの途中にフォルダーでないものがあります";
+    case ENAMETOOLONG: return "名前が長すぎます";
+    case ELOOP: return "シンボリックリンクが多すぎます (ループしている可能性があります)";
+    case EMLINK: return "リンクが多すぎます";
+    case EBUSY:
+    case ETXTBSY: return "ほかのプログラムが使用中です";
+    case EIO: return "入出力エラーです (ディスクや接続を確かめてください)";
+    default: return std::strerror(ErrorCode);
+  }
 }

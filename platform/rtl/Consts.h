@@ -7,6 +7,12 @@
 
 #include "rtl/Types.h"
 
+// Every message is made of sentences that end in "。" (or "?"), never two stops in a row.
+// Text ending in a stop as it is, otherwise with "。" added.
+String SSentence(const String& Text);
+// The system's reason for a failed file operation (an errno value), without a stop: in
+// Japanese for the reasons users meet, the system's own text for the rest.
+String SysErrorMessage(int ErrorCode);
 // Files.
 String SFOpenError(const String& FileName);    // a file that cannot be opened for reading
 String SFReadError(const String& FileName);    // a file that cannot be read to its end
@@ -22,7 +28,8 @@ String SClassNotFound(const String& ClassName);
 extern const char* const SInvalidBitmap;
 extern const char* const SInvalidIcon;
 extern const char* const SChangeIconSize;
-// A save that could not keep the old content aside, or that kept it aside in Backup.
+// A save that could not keep the old content aside, or that kept it aside in Backup. Reason
+// is a sentence, with or without its stop.
 String SNoBackup(const String& Reason);
 String SOldContentKeptIn(const String& Reason, const String& Backup);
 // The settings file.

@@ -25,7 +25,7 @@ struct SaveFault {
 [[noreturn]] void Fail(const String& why) { throw SaveFault{0, why}; }
 
 String CannotCreate(const String& path, const SaveFault& f) {
-  return SFCreateError(path) + (f.Error ? String(std::strerror(f.Error)) : f.Why);
+  return SFCreateError(path) + SSentence(f.Error ? SysErrorMessage(f.Error) : f.Why);
 }
 
 // Owns a descriptor; Close() reports what close() says, the destructor only tidies up.
@@ -263,7 +263,7 @@ String MakeBackup(const String& target, const struct stat& old) {
     removeBackup.Keep();
     return path;
   }
-  Fail(SNoBackup(std::strerror(lastError ? lastError : EIO)));
+  Fail(SNoBackup(SysErrorMessage(lastError ? lastError : EIO)));
 }
 
 // Writes over the file itself, after a backup of its old content. On failure the old content
@@ -289,7 +289,7 @@ void WriteInPlace(const String& target, Fd& fd, const struct stat& old, const st
         // The backup keeps the old content; the message says where.
       }
     }
-    const String why = f.Error ? String(std::strerror(f.Error)) : f.Why;
+    const String why = f.Error ? SysErrorMessage(f.Error) : f.Why;
     f = SaveFault{0, SOldContentKeptIn(why, backup)};
     throw;
   }
