@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "ColMemo/ColorMemo.h"
+#include "CommandLine.h"
+#include "SettingsPlace.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "controls/Forms.h"
@@ -14,15 +16,28 @@ extern int qInitResources_sounds();
 extern int qInitResources_colmemo();
 
 int TypeWriterMain(int argc, char** argv) {
+  std::vector<String> files;
+  String out, err;
+  if (const auto status = ReadCommandLine(argc, argv, files, out, err)) {
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return *status;
+  }
+  // The hint names the program as it was started, so that it can be pasted as it stands.
+  const String program = argc > 0 ? argv[0] : "typewriter";
   String why;
-  if (!TApplication::DisplayAvailable(why)) {
-    std::fprintf(stderr, "typewriter: %s\n", why.c_str());
+  if (!TApplication::DisplayAvailable(why, program)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     return 1;
   }
   qInitResources_typewriter();
   qInitResources_sounds();
   qInitResources_colmemo();
+  // Qt sees the program's name only: the arguments are the program's own.
   Application->Initialize(argc, argv);
+  Application->SetParams(files);
+  // The app id of the desktop entry: a Wayland compositor matches the window to it.
+  Application->SetDesktopFileName(AppId);
   RegisterHotSpotCursor();
   Application->SetTitle("Morva TypeWriter");
   Application->CreateForm(Form1);

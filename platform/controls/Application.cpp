@@ -92,11 +92,11 @@ void TApplication::WndProc(TMessage& Message) {
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
-  if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(argc, argv);
-  if (FParams.size() <= 1) {
-    FParams.assign(1, "");
-    for (int i = 1; i < argc; ++i) FParams.emplace_back(argv[i]);
-  }
+  // Qt gets the program's name and nothing else: it would take -style, -platform ... for
+  // itself, and the arguments are the program's (SetParams).
+  static int qtArgc = 1;
+  static char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(qtArgc, qtArgv);
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
@@ -116,6 +116,10 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (QFileInfo::exists(QStringLiteral(":/typewriter/typewriter.png")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/typewriter/typewriter.png")));
   RegisterFontSubstitutions();
+}
+
+void TApplication::SetDesktopFileName(const String& Value) {
+  QGuiApplication::setDesktopFileName(ToQString(Value));
 }
 
 void TApplication::SetTitle(const String& Value) {
@@ -210,7 +214,7 @@ void TApplication::SetParams(const std::vector<String>& Args) {
   FParams.insert(FParams.end(), Args.begin(), Args.end());
 }
 
-bool TApplication::DisplayAvailable(String& Why) {
+bool TApplication::DisplayAvailable(String& Why, const String& Program) {
   auto env = [](const char* name) -> std::string {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -241,7 +245,7 @@ bool TApplication::DisplayAvailable(String& Why) {
   } else {
     Why = SNoDisplay;
   }
-  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a ./build/typewriter [file]";
+  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a " + Program + " [file]";
   return false;
 }
 

@@ -144,8 +144,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates the Qt application when there is none yet, loads the Japanese texts of the
-  // standard dialogs and sets the program's icon.
+  // Creates the Qt application when there is none yet (it sees argv[0] only), loads the
+  // Japanese texts of the standard dialogs and sets the program's icon.
   void Initialize(int& argc, char** argv);
   // The application window: it stands for the program on the desktop (its task-bar button)
   // and owns the forms. Its window procedure is WndProc until replaced.
@@ -158,6 +158,9 @@ class TApplication : public TComponent {
   void WndProc(TMessage& Message);
   String Title() const { return FTitle; }
   void SetTitle(const String& Value);
+  // The name of the program's desktop entry (without ".desktop"); on Wayland the window's
+  // application id.
+  void SetDesktopFileName(const String& Value);
 
   template <class T>
   void CreateForm(T*& Reference) {
@@ -182,13 +185,15 @@ class TApplication : public TComponent {
   String ExeName() const;
   int ParamCount() const { return static_cast<int>(FParams.size()) - 1; }
   String ParamStr(int Index) const;
-  // For tests: act as if the executable lived at Path / had been given these arguments.
+  // The program's arguments (ParamStr(1) on), as its own command line read them. Tests also
+  // act as if the executable lived at Path.
   void SetExeName(const String& Path) { FExeName = Path; }
   void SetParams(const std::vector<String>& Args);
 
   // True when a display can be opened (or the offscreen platform was asked for). Otherwise
-  // Why says so in words for the user.
-  static bool DisplayAvailable(String& Why);
+  // Why says so in words for the user, with a command line that starts Program on a virtual
+  // display.
+  static bool DisplayAvailable(String& Why, const String& Program = "typewriter");
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
