@@ -33,6 +33,12 @@ AnsiString FromClipboard(const QString& Text) {
 }  // namespace
 
 TMemoCommands::TMemoCommands(TMemoPane& Pane) : FPane(Pane) {
+  FPrimaryTimer.setSingleShot(true);
+  FPrimaryTimer.setInterval(0);
+  QObject::connect(&FPrimaryTimer, &QTimer::timeout, [this] { OfferPrimary(); });
+  FPane.OnSelectionChanged = [this] {
+    if (!FDragging && !FPane.Sel.Empty()) FPrimaryTimer.start();
+  };
   FDragTimer.setInterval(50);
   QObject::connect(&FDragTimer, &QTimer::timeout, [this] {
     if (FDragging && FPane.Window()) DragTo(FDragPos);
@@ -174,7 +180,14 @@ void TMemoCommands::Mouse(UINT Msg, TShiftState Shift, int X, int Y) {
       if (!window->hasFocus()) window->setFocus(Qt::MouseFocusReason);
       // A click ends a composition: what was being composed is committed where it stood.
       if (!FPane.Caret.Preedit.IsEmpty()) QGuiApplication::inputMethod()->commit();
-      if (Msg == WM_LBUTTONDOWN) {
+      if (Msg == WM_MBUTTONDOWN && !FPane.ReadOnly && QGuiApplication::clipboard()->supportsSelection()) {
+        // The X habit: the primary selection goes in where the middle button was pressed.
+        bool pastEnd;
+        const TCharPos c = FPane.Scroll.CharFromPoint(X, Y, pastEnd);
+        FPane.MoveCaret(c.Offset, false);
+        FPane.Sel.CaretAtLineEnd = FPane.Scroll.StaysAtLineEnd(c.Line, c.Offset, pastEnd);
+        Paste(QClipboard::Selection);
+      } else if (Msg == WM_LBUTTONDOWN) {
         bool pastEnd;
         const TCharPos c = FPane.Scroll.CharFromPoint(X, Y, pastEnd);
         FPane.MoveCaret(c.Offset, Shift & ssShift);
@@ -208,6 +221,7 @@ void TMemoCommands::Mouse(UINT Msg, TShiftState Shift, int X, int Y) {
       }
       break;
     case WM_LBUTTONUP:
+      if (FDragging && !sel.Empty()) FPrimaryTimer.start();
       FDragging = false;
       FDragTimer.stop();
       break;
@@ -258,27 +272,31 @@ void TMemoCommands::Cut() {
   if (!FPane.ReadOnly) FPane.ReplaceSelection("", TEditKind::Other);
 }
 
-void TMemoCommands::Copy() {
+void TMemoCommands::Copy(QClipboard::Mode Mode) {
   const TMemoSelection& sel = FPane.Sel;
   if (sel.Empty()) return;
   const AnsiString bytes = FPane.Doc.Substr(sel.Lo(), sel.Hi() - sel.Lo());
   auto* data = new QMimeData;
   data->setText(ForClipboard(bytes));
   data->setData(BytesFormat(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  QGuiApplication::clipboard()->setMimeData(data);
+  QGuiApplication::clipboard()->setMimeData(data, Mode);
 }
 
-void TMemoCommands::Paste() {
+void TMemoCommands::Paste(QClipboard::Mode Mode) {
   if (FPane.ReadOnly) return;
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(Mode);
   AnsiString text;
   if (data && data->hasFormat(BytesFormat())) {
     const QByteArray bytes = data->data(BytesFormat());
     text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   } else {
-    text = FromClipboard(QGuiApplication::clipboard()->text());
+    text = FromClipboard(QGuiApplication::clipboard()->text(Mode));
   }
   if (!text.empty()) FPane.ReplaceSelection(text, TEditKind::Other);
+}
+
+void TMemoCommands::OfferPrimary() {
+  if (!FPane.Sel.Empty() && QGuiApplication::clipboard()->supportsSelection()) Copy(QClipboard::Selection);
 }
 
 void TMemoCommands::Clear() {

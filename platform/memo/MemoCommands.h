@@ -1,6 +1,7 @@
 #pragma once
 // What the memo itself does with keys, the mouse and the clipboard, after its handlers had
 // their turn. Platform-internal.
+#include <QClipboard>
 #include <QPoint>
 #include <QTimer>
 
@@ -22,8 +23,10 @@ class TMemoCommands {
   void StopDrag();
 
   void Cut();
-  void Copy();
-  void Paste();
+  // The selection to the clipboard, or with QClipboard::Selection to the X primary selection.
+  void Copy(QClipboard::Mode Mode = QClipboard::Clipboard);
+  // Replaces the selection by the clipboard's text, as one undo step.
+  void Paste(QClipboard::Mode Mode = QClipboard::Clipboard);
   // Deletes the selection (WM_CLEAR).
   void Clear();
 
@@ -31,7 +34,12 @@ class TMemoCommands {
   void LineMove(int Delta, bool Extend);
   void DragTo(const QPoint& Pos);
 
+  // A selection made is offered as the primary selection once the event that made it is
+  // done (a drag: when the button is let go), not at each step.
+  void OfferPrimary();
+
   TMemoPane& FPane;
+  QTimer FPrimaryTimer;
   bool FDragging = false;
   bool FWordDrag = false;  // a drag after a double click selects whole words
   Integer FWordAnchorLo = 0, FWordAnchorHi = 0;

@@ -57,6 +57,7 @@ void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesir
   if (!Sel.Empty()) Painter.InvalidateLines(b0, b1 + 1);
   Doc.SealUndo();
   Caret.Moved();
+  if (OnSelectionChanged) OnSelectionChanged();
 }
 
 void TMemoPane::MoveCaret(Integer P, bool Extend, bool KeepDesiredX) {

@@ -25,6 +25,8 @@ class TMemoPane : public TMemoDocument::TListener {
   TScrollStyle ScrollBars = ssNone;
   // After every change of the text.
   std::function<void()> OnChange;
+  // After every change of the selection.
+  std::function<void()> OnSelectionChanged;
 
   QAbstractScrollArea* Window() const { return Scroll.Window; }
   void SetWindow(QAbstractScrollArea* Window);
