@@ -86,15 +86,14 @@ TEST_F(Forms, AnExceptionFromAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
   auto* menu = new TMainMenu(&owner);
   auto* item = new TMenuItem(&owner);
   item->SetCaption("Boom");
-  item->OnClick = [](TObject*) { throw EFOpenError("ファイル \"/x/y.txt\" を開けません"); };
+  item->OnClick = [](TObject*) { throw EFOpenError("Cannot open file \"/x/y.txt\""); };
   menu->Items()->Add(item);
   ModalAnswer::Press(QMessageBox::Ok);
   item->Action()->trigger();
   ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
   const SeenModal& box = ModalAnswer::Seen()[0];
   EXPECT_EQ(box.Title, QString("Morva TypeWriter"));
-  // A message without its stop gets the Japanese one.
-  EXPECT_EQ(box.Text, QString::fromUtf8("ファイル \"/x/y.txt\" を開けません。"));
+  EXPECT_EQ(box.Text, QString("Cannot open file \"/x/y.txt\"."));
   EXPECT_EQ(box.Icon, QMessageBox::Critical);
 }
 

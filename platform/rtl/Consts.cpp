@@ -3,6 +3,16 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+bool EndsWithStop(const String& Text) {
+  for (const char* stop : {"。", "？", "！", ".", "?", "!"}) {
+    const std::size_t n = std::strlen(stop);
+    if (Text.size() >= n && Text.compare(Text.size() - n, n, stop) == 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
 const char* const SIsAFolder = "フォルダーです。";
 const char* const SNotARegularFile = "通常のファイルではありません。";
 const char* const SFileTooLarge = "ファイルが大きすぎます。";
@@ -27,11 +37,10 @@ const char* const SMsgDlgConfirm = "確認";
 String SFOpenError(const String& FileName) { return "ファイル \"" + FileName + "\" を開けません。"; }
 String SFReadError(const String& FileName) { return "ファイル \"" + FileName + "\" を読み込めません。"; }
 String SFCreateError(const String& FileName) { return "ファイル \"" + FileName + "\" を作成できません。"; }
-String SNoBackup(const String& Reason) {
-  return "古い内容のバックアップを作れませんでした。" + SSentence(Reason);
-}
+String SNoBackup(const String& Reason) { return SSentence("古い内容のバックアップを作れませんでした。" + Reason); }
 String SOldContentKeptIn(const String& Reason, const String& Backup) {
-  return SSentence(Reason) + "古い内容は \"" + Backup + "\" に残っています。";
+  // A Japanese sentence follows, whatever language the reason is in.
+  return Reason + (EndsWithStop(Reason) ? "" : "。") + "古い内容は \"" + Backup + "\" に残っています。";
 }
 String SIniFileWriteError(const String& FileName) { return "\"" + FileName + "\" に書き込めません。"; }
 String SAssignError(const String& SourceName, const String& DestName) {
@@ -51,17 +60,12 @@ String SUnknownCodePage(const String& Value, int CodePage) {
          "コードページ " + (CodePage == 932 ? "932 (Shift-JIS)" : "65001 (UTF-8)") + " を使います。";
 }
 
-namespace {
-bool EndsWith(const String& Text, const char* Tail) {
-  const std::size_t n = std::strlen(Tail);
-  return Text.size() >= n && Text.compare(Text.size() - n, n, Tail) == 0;
-}
-}  // namespace
-
 String SSentence(const String& Text) {
-  for (const char* stop : {"。", "？", "！", ".", "?", "!"})
-    if (EndsWith(Text, stop)) return Text;
-  return Text + "。";
+  if (EndsWithStop(Text)) return Text;
+  // A text all in ASCII (an English message from elsewhere) ends the English way.
+  for (const char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) return Text + "。";
+  return Text + ".";
 }
 
 String SysErrorMessage(int ErrorCode) {

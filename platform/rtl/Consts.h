@@ -8,7 +8,7 @@
 #include "rtl/Types.h"
 
 // Every message is made of sentences that end in "。" (or "?"), never two stops in a row.
-// Text ending in a stop as it is, otherwise with "。" added.
+// Text ending in a stop as it is, otherwise with "。" added ("." to a text all in ASCII).
 String SSentence(const String& Text);
 // The system's reason for a failed file operation (an errno value), without a stop: in
 // Japanese for the reasons users meet, the system's own text for the rest.

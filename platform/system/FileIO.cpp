@@ -22,7 +22,7 @@ struct Descriptor {
 // (an old Shift-JIS name, a stray 0xFF) opens like any other.
 std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
   auto fail = [&](const String& Message, const String& Reason) {
-    throw EFOpenError(Message + SSentence(Reason));
+    throw EFOpenError(SSentence(Message + Reason));
   };
   struct stat st;
   if (::stat(Path.c_str(), &st) == 0) {

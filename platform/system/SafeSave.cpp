@@ -25,7 +25,7 @@ struct SaveFault {
 [[noreturn]] void Fail(const String& why) { throw SaveFault{0, why}; }
 
 String CannotCreate(const String& path, const SaveFault& f) {
-  return SFCreateError(path) + SSentence(f.Error ? SysErrorMessage(f.Error) : f.Why);
+  return SSentence(SFCreateError(path) + (f.Error ? SysErrorMessage(f.Error) : f.Why));
 }
 
 // Owns a descriptor; Close() reports what close() says, the destructor only tidies up.
