@@ -16,7 +16,7 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok ins
   fail "$package is already installed; remove it first"
 fi
 
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" --tests
 "$here/scripts/build.sh"
 step "cpack -G DEB"
 (cd "$here/build" && rm -f ${package}_*.deb && cpack -G DEB >/dev/null)

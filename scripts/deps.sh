@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the editor, its tests and its benchmarks need (only what is missing),
-# and any packages named as arguments.
+# Installs the Debian packages that are missing, and only those:
+#   deps.sh              what building and running the editor needs
+#   deps.sh --tests      that and the test kit (tests, benchmarks, the package checks)
+#   deps.sh [--tests] PACKAGE ...   and these packages too (clang for the sanitizer and fuzzing builds)
 set -euo pipefail
+# Building and running. Qt's Wayland plugin lets the editor run natively on a Wayland desktop.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
-  libsdl2-dev libasound2-dev
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-wayland libgl-dev
+  libsdl2-dev libasound2-dev libxcb1-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick xdotool x11-utils
-  libxcb1-dev
-  desktop-file-utils appstream dpkg-dev
-  # A real window manager for the desktop test of minimizing.
-  openbox
+)
+# The test kit. None of it belongs on a desktop that only runs the editor: a second input-method
+# framework there could change which one the login session picks.
+tests=(
+  python3 libgtest-dev libgmock-dev libbenchmark-dev
+  # An X server of the tests' own, keys and clicks, screenshots, a second X client for the
+  # primary selection, and a real window manager for the desktop test of minimizing.
+  xvfb xauth imagemagick xdotool x11-utils xclip openbox
+  # A Wayland compositor without a screen, for the test of the native Wayland start.
+  weston
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
   # session bus.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
+  # The install tree and the Debian package.
+  desktop-file-utils appstream dpkg-dev lintian
 )
-# Extra packages a script needs for itself (the sanitizer and fuzzing builds: clang).
+if [ "${1:-}" = "--tests" ]; then
+  shift
+  packages+=("${tests[@]}")
+fi
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -13,13 +13,13 @@ for arg in "$@"; do
   esac
 done
 if [ "$sanitize" -eq 0 ]; then
-  "$here/scripts/deps.sh"
+  "$here/scripts/deps.sh" --tests
   "$here/scripts/build.sh" -DTYPEWRITER_TESTS=ON
   cd "$here/build"
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
   exit
 fi
-"$here/scripts/deps.sh" clang libclang-rt-14-dev
+"$here/scripts/deps.sh" --tests clang libclang-rt-14-dev
 # clang builds it quicker; light optimisation and line tables keep reports readable.
 cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
