@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 
 #include "ImageSearch.h"
@@ -154,6 +155,61 @@ TEST_F(BarForm, AHighlightedBitmapEntryShowsTheHighlightWhereItHasTheMenuColour)
     }
   EXPECT_EQ(black, 80);  // the bitmap's own black is there
   EXPECT_GT(lit, 30 * 18 - 80 - 40);  // and the highlight around it
+  sub->hide();
+}
+
+// A face of black drawn on the menu colour with soft edges (a ramp from black to the menu
+// colour, and antialiased text): on the highlight every pixel is the same blend of black and
+// the highlight, so no pixel of the menu colour, nor a light halo, is left around the title.
+TEST_F(BarForm, AHighlightedFaceKeepsNoPixelOfTheMenuColour) {
+  const QRgb menu = ToQColor(clMenu).rgb();
+  QImage image(60, 18, QImage::Format_RGB32);
+  image.fill(menu);
+  for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 4; ++y) {
+      const double t = x / 15.0;  // share of black
+      image.setPixel(x, y, qRgb(qRound(qRed(menu) * (1 - t)), qRound(qGreen(menu) * (1 - t)), qRound(qBlue(menu) * (1 - t))));
+    }
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::black);
+    QFont font = p.font();
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.drawText(QRect(16, 4, 44, 14), Qt::AlignCenter, QString::fromUtf8("編集"));
+  }
+  TBitmap face;
+  face.SetWidth(60);
+  face.SetHeight(18);
+  face.Image() = image.convertToFormat(face.Image().format());
+  ASSERT_TRUE(face.Image().convertToFormat(QImage::Format_RGB32) == image);
+  ModifyMenuA(file->Handle(), newItem->Command(), MF_BYCOMMAND | MF_BITMAP, newItem->Command(), face.Handle());
+  Show();
+  QMenu* sub = file->Action()->menu();
+  sub->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  const QImage plain = Grab(sub);
+  const QPoint at = Find(plain, image);
+  ASSERT_GE(at.x(), 0) << "the unhighlighted entry does not show the face pixel for pixel";
+  sub->setActiveAction(newItem->Action());
+  const QImage lit = Grab(sub);
+  const QRgb highlight = lit.pixel(sub->actionGeometry(newItem->Action()).topLeft() + QPoint(2, 2));
+  ASSERT_NE(highlight, menu);
+  int soft = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb was = image.pixel(x, y), now = lit.pixel(at.x() + x, at.y() + y);
+      EXPECT_NE(now, menu) << x << "," << y;
+      // Black's share of the pixel, from the face as drawn on the menu colour.
+      const double t = 1 - double(qRed(was) + qGreen(was) + qBlue(was)) / (qRed(menu) + qGreen(menu) + qBlue(menu));
+      soft += t > 0.05 && t < 0.95;
+      const int want[3] = {qRound(qRed(highlight) * (1 - t)), qRound(qGreen(highlight) * (1 - t)), qRound(qBlue(highlight) * (1 - t))};
+      EXPECT_NEAR(qRed(now), want[0], 3) << x << "," << y;
+      EXPECT_NEAR(qGreen(now), want[1], 3) << x << "," << y;
+      EXPECT_NEAR(qBlue(now), want[2], 3) << x << "," << y;
+    }
+  EXPECT_GT(soft, 20) << "the face has no soft edges to look at";
   sub->hide();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/Bitmap.h"
 #include "graphics/QtBridge.h"
@@ -46,6 +47,37 @@ QStyleOptionMenuItem Plain(const QStyleOptionMenuItem& Item) {
   plain.icon = QIcon();
   plain.text.clear();
   return plain;
+}
+
+// The face as it would be without the menu colour it was drawn on: every pixel split into the
+// least opaque colour that, laid over the menu colour, gives that pixel again. Laid over the
+// highlight instead, the menu colour is gone even from the soft edges of the title's letters,
+// which were blended with it and would show as a light halo.
+QImage WithoutMenuColour(const QImage& Face, QRgb Menu) {
+  // What the face shows on the menu (a transparent pixel shows the menu colour).
+  QImage shown(Face.size(), QImage::Format_RGB32);
+  shown.fill(Menu);
+  QPainter(&shown).drawImage(0, 0, Face);
+  QImage out(Face.size(), QImage::Format_ARGB32_Premultiplied);
+  const int m[3] = {qRed(Menu), qGreen(Menu), qBlue(Menu)};
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < shown.width(); ++x) {
+      const int p[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
+      double alpha = 0;
+      for (int c = 0; c < 3; ++c) {
+        if (p[c] > m[c]) alpha = std::max(alpha, double(p[c] - m[c]) / (255 - m[c]));
+        else if (p[c] < m[c]) alpha = std::max(alpha, double(m[c] - p[c]) / m[c]);
+      }
+      const int a = static_cast<int>(std::lround(alpha * 255));
+      // Premultiplied: the pixel less the part of the menu colour that showed through it.
+      int v[3];
+      for (int c = 0; c < 3; ++c) v[c] = std::clamp(static_cast<int>(std::lround(p[c] - (1 - alpha) * m[c])), 0, a);
+      line[x] = qRgba(v[0], v[1], v[2], a);
+    }
+  }
+  return out;
 }
 
 // Where a drop-down entry's bitmap starts: after the column of check marks.
@@ -98,15 +130,7 @@ void TMenuFaceStyle::drawControl(ControlElement Element, const QStyleOption* Opt
   QProxyStyle::drawControl(Element, &plain, Painter, Widget);
   QImage face = item->icon.pixmap(FaceSize(*item)).toImage().convertToFormat(QImage::Format_ARGB32);
   const bool highlighted = (item->state & State_Selected) && (item->state & State_Enabled);
-  if (highlighted) {
-    // The highlight shows where the bitmap has the menu colour.
-    const QRgb menu = ToQColor(clMenu).rgb();
-    for (int y = 0; y < face.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
-      for (int x = 0; x < face.width(); ++x)
-        if ((line[x] | 0xFF000000u) == (menu | 0xFF000000u)) line[x] = 0;
-    }
-  }
+  if (highlighted) face = WithoutMenuColour(face, ToQColor(clMenu).rgb());
   const QRect r = item->rect;
   const int top = r.top() + (r.height() - face.height()) / 2;
   const int left = Element == CE_MenuBarItem ? r.left() + (r.width() - face.width()) / 2 : r.left() + FaceLeft(plain);
