@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package and tries it as a user of Debian 12 would: installs it with apt,
+# Builds the Debian package, has lintian check it (an error fails; warnings are shown), and
+# tries it as a user of Debian 12 would: installs it with apt,
 # starts the installed editor under Xvfb and quits it with Ctrl+Q, checks that its settings
 # went to ~/.config/morva-typewriter/, then removes the package and checks that nothing of it
 # stays behind. Needs root and a machine where the package is not installed. Not part of
@@ -24,6 +25,8 @@ deb=$(ls "$here"/build/${package}_*.deb)
 dpkg-deb --field "$deb"
 step "dpkg -c $(basename "$deb")"
 dpkg -c "$deb"
+step "lintian $(basename "$deb")"
+lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
 
 before=$(mktemp)
 trap 'rm -f "$before"' EXIT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and checks what a desktop finds there: the
-# program, a valid desktop entry, valid AppStream metainfo and the icon at every size.
+# program, a valid desktop entry, valid AppStream metainfo, the icon at every size, the
+# manual page and the copyright and changelog.
 # Usage: check_install_tree.sh <build dir> <application id> <icon sizes...>
 set -euo pipefail
 build=$1 id=$2
@@ -12,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-expected=(bin/typewriter "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml")
+expected=(bin/typewriter "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  share/man/man1/typewriter.1.gz share/doc/morva-typewriter/copyright share/doc/morva-typewriter/changelog.gz)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
   fail "the install tree holds other files than expected"
@@ -35,4 +37,18 @@ for s in "${sizes[@]}"; do
   got=$(identify -format '%wx%h %m' "$prefix/share/icons/hicolor/${s}x${s}/apps/$id.png")
   [ "$got" = "${s}x${s} PNG" ] || fail "the ${s}x${s} icon is $got"
 done
+# The manual page renders without a warning and names what the program reads.
+page=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/typewriter.1.gz" 2>"$prefix/man.warnings") ||
+  fail "man cannot show the manual page"
+[ ! -s "$prefix/man.warnings" ] || { cat "$prefix/man.warnings"; fail "the manual page has faults"; }
+for word in --help --version memo.ini XDG_CONFIG_HOME TYPEWRITER_CODEPAGE; do
+  grep -qF -- "$word" <<<"$page" || fail "the manual page does not mention $word"
+done
+# The copyright file is machine-readable; the changelog's newest entry is this version.
+head -n1 "$prefix/share/doc/morva-typewriter/copyright" |
+  grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not in the machine-readable format"
+version=$("$prefix/bin/typewriter" --version | awk '{print $NF}')
+zcat "$prefix/share/doc/morva-typewriter/changelog.gz" | head -n1 | grep -qF "morva-typewriter ($version)" ||
+  fail "the changelog's newest entry is not version $version"
 echo "install tree OK: ${#expected[@]} files"
