@@ -94,8 +94,9 @@ void TApplication::WndProc(TMessage& Message) {
 void TApplication::Initialize(int& argc, char** argv) {
   // Qt gets the program's name and nothing else: it would take -style, -platform ... for
   // itself, and the arguments are the program's (SetParams).
+  static char name[] = "typewriter";
   static int qtArgc = 1;
-  static char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
   if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(qtArgc, qtArgv);
   static bool prepared = false;
   if (prepared) return;
