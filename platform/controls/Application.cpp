@@ -246,7 +246,7 @@ bool TApplication::DisplayAvailable(String& Why, const String& Program) {
   } else {
     Why = SNoDisplay;
   }
-  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a " + Program + " [file]";
+  Why += "\n" + String(SNeedsDesktop) + "\n  xvfb-run -a " + Program + " [ファイル]";
   return false;
 }
 

@@ -28,7 +28,7 @@ const char* const SUnknownError = "原因不明のエラーです。";
 const char* const SNoDisplay = "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。";
 const char* const SNeedsDesktop =
     "Morva TypeWriter はデスクトップのプログラムで、グラフィカルなセッションが必要です。"
-    "ない場合は仮想ディスプレイで起動してください:";
+    "ない場合は、次のように仮想ディスプレイで起動してください。";
 const char* const SMsgDlgWarning = "警告";
 const char* const SMsgDlgError = "エラー";
 const char* const SMsgDlgInformation = "情報";
