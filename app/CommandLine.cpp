@@ -7,7 +7,7 @@ const char* const kName = "Morva TypeWriter";
 
 String Usage(const TCommandLine& Line) {
   return "使い方: " + Line.Program() + " [オプション] [ファイル]\n" + kName +
-         ": タイプライターの音がするテキストエディターです。ファイルを指定すると、それを開いて始まります。\n"
+         ": タイプライターの音がするテキストエディターです。ファイルを指定すると、そのファイルを開いて起動します。\n"
          "\nオプション:\n" +
          Line.OptionsHelp() +
          "  --             これより後ろは、- で始まっていてもファイル名です。\n"
