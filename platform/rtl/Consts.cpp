@@ -16,15 +16,15 @@ bool EndsWithStop(const String& Text) {
 const char* const SIsAFolder = "フォルダーです。";
 const char* const SNotARegularFile = "通常のファイルではありません。";
 const char* const SFileTooLarge = "ファイルが大きすぎます。";
-const char* const SMemoTextTooLarge = "テキストがメモに入りきりません。";
-const char* const SReadError = "ストリームの読み込みエラーです。";
-const char* const SWriteError = "ストリームの書き込みエラーです。";
-const char* const SInvalidBinary = "バイナリ値が正しくありません。";
-const char* const SInvalidBitmap = "ビットマップ イメージが正しくありません。";
-const char* const SInvalidIcon = "アイコン イメージが正しくありません。";
-const char* const SChangeIconSize = "アイコンのサイズは変更できません。";
-const char* const SInvalidCast = "型キャストが正しくありません。";
-const char* const SUnknownError = "原因不明のエラーです。";
+const char* const SMemoTextTooLarge = "テキストがメモに入りきりません";
+const char* const SReadError = "ストリームの読み込みエラーです";
+const char* const SWriteError = "ストリームの書き込みエラーです";
+const char* const SInvalidBinary = "バイナリ値が正しくありません";
+const char* const SInvalidBitmap = "ビットマップ イメージが正しくありません";
+const char* const SInvalidIcon = "アイコン イメージが正しくありません";
+const char* const SChangeIconSize = "アイコンのサイズは変更できません";
+const char* const SInvalidCast = "型キャストが正しくありません";
+const char* const SUnknownError = "原因不明のエラーです";
 const char* const SNoDisplay = "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。";
 const char* const SNeedsDesktop =
     "Morva TypeWriter はデスクトップのプログラムで、グラフィカルなセッションが必要です。"
@@ -44,16 +44,16 @@ String SOldContentKeptIn(const String& Reason, const String& Backup) {
 }
 String SIniFileWriteError(const String& FileName) { return "\"" + FileName + "\" に書き込めません。"; }
 String SAssignError(const String& SourceName, const String& DestName) {
-  return SourceName + " を " + DestName + " に代入できません。";
+  return SourceName + " を " + DestName + " に代入できません";
 }
-String SListIndexError(Integer Index) { return "リストのインデックスが範囲外です (" + std::to_string(Index) + ")。"; }
-String SListCountError(Integer Count) { return "リストの項目数が範囲外です (" + std::to_string(Count) + ")。"; }
+String SListIndexError(Integer Index) { return "リストのインデックスが範囲外です (" + std::to_string(Index) + ")"; }
+String SListCountError(Integer Count) { return "リストの項目数が範囲外です (" + std::to_string(Count) + ")"; }
 String SListCapacityError(Integer Capacity) {
-  return "リストの容量が範囲外です (" + std::to_string(Capacity) + ")。";
+  return "リストの容量が範囲外です (" + std::to_string(Capacity) + ")";
 }
-String SClassNotFound(const String& ClassName) { return "クラス " + ClassName + " が見つかりません。"; }
-String SInvalidName(const String& Name) { return "'" + Name + "' はコンポーネント名として正しくありません。"; }
-String SDuplicateName(const String& Name) { return "コンポーネント名 " + Name + " はすでに存在します。"; }
+String SClassNotFound(const String& ClassName) { return "クラス " + ClassName + " が見つかりません"; }
+String SInvalidName(const String& Name) { return "'" + Name + "' はコンポーネント名として正しくありません"; }
+String SDuplicateName(const String& Name) { return "コンポーネント名 " + Name + " はすでに存在します"; }
 String SDisplayUnreachable(const String& Display) { return "ディスプレイ " + Display + " に接続できません。"; }
 String SUnknownCodePage(const String& Value, int CodePage) {
   return "TYPEWRITER_CODEPAGE の値 \"" + Value + "\" は使えません (使える値: 932 = Shift-JIS, 65001 = UTF-8)。" +
