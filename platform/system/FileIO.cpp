@@ -1,37 +1,68 @@
 #include "system/FileIO.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "rtl/Consts.h"
-#include "system/QtString.h"
 
-std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
-  QFile file(ToQString(Path));
-  const QFileInfo info(file);
-  if (info.isDir()) throw EFOpenError(SFOpenError(Path) + SIsAFolder);
+namespace {
+// Closes the descriptor on every way out.
+struct Descriptor {
+  int Fd;
+  ~Descriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+}  // namespace
+
+TFileStamp MakeFileStamp(const struct stat& St) {
+  return TFileStamp{static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino),
+                    static_cast<std::uint64_t>(St.st_size), static_cast<std::int64_t>(St.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(St.st_mtim.tv_nsec)};
+}
+
+std::optional<TFileStamp> FileStampOf(const String& Path) {
+  struct stat st;
+  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return MakeFileStamp(st);
+}
+
+std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp) {
+  // Not blocking: a pipe opened for reading would wait for a writer before it is refused.
+  Descriptor file{::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.Fd < 0) {
+    if (errno == EISDIR) throw EFOpenError(SFOpenError(Path) + SIsAFolder);
+    throw EFOpenError(SFOpenError(Path) + std::strerror(errno));
+  }
+  struct stat st;
+  if (::fstat(file.Fd, &st) != 0) throw EFOpenError(SFOpenError(Path) + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw EFOpenError(SFOpenError(Path) + SIsAFolder);
   // Devices and pipes never end or block; only plain files hold a document.
-  if (info.exists() && !info.isFile())
-    throw EFOpenError(SFOpenError(Path) + SNotARegularFile);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(SFOpenError(Path) + FromQString(file.errorString()));
-  if (static_cast<std::uint64_t>(file.size()) > MaxBytes)
-    throw EFOpenError(SFOpenError(Path) + SFileTooLarge);
+  if (!S_ISREG(st.st_mode)) throw EFOpenError(SFOpenError(Path) + SNotARegularFile);
+  if (static_cast<std::uint64_t>(st.st_size) > MaxBytes) throw EFOpenError(SFOpenError(Path) + SFileTooLarge);
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(file.size()));
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
-    const qint64 n = file.read(chunk, sizeof chunk);
-    if (n < 0) throw EFOpenError(SFReadError(Path) + FromQString(file.errorString()));
+    const ssize_t n = ::read(file.Fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EFOpenError(SFReadError(Path) + std::strerror(errno));
+    }
     if (n == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > MaxBytes)
-      throw EFOpenError(SFOpenError(Path) + SFileTooLarge);
+    if (bytes.size() > MaxBytes) throw EFOpenError(SFOpenError(Path) + SFileTooLarge);
   }
+  // Taken before the read: a write meanwhile shows as a change at the next save.
+  if (Stamp) *Stamp = MakeFileStamp(st);
   return bytes;
 }
 
 bool FileExists(const String& Path) {
-  const QFileInfo info(ToQString(Path));
-  return info.exists() && !info.isDir();
+  struct stat st;
+  return ::stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
