@@ -281,6 +281,7 @@ TEST_F(ColorMemoTest, AHandlersKeyPastTheTextIsDrawnLineByLineWithinIt) {
 TEST_F(ColorMemoTest, AHandlersKeyEndingFarBeforeItsStartDrawsNoText) {
   TColorRule* rule = memo.ColorRules()->Add();
   rule->KeyDrawingType = dtEventDraw;
+  memo.SetColorLimMax(4);
   memo.SetText("ab\r\ncd");
   const Integer min = std::numeric_limits<Integer>::min();
   memo.OnDraw = [&](TObject*, const char*, std::span<TKeyDescr> A, Integer& ItemsCount) {
