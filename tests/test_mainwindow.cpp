@@ -422,6 +422,8 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
     EXPECT_EQ(Form1->Memo1->Text(), "bytes\r\n");
     EXPECT_EQ(Form1->Caption(), raw);
   }
+  // Qt cannot name this file to remove it with the test's folder.
+  std::remove(raw.c_str());
 }
 
 TEST_F(MainWindow, ClosingAModifiedDocumentAsks) {

@@ -509,8 +509,10 @@ std::vector<String> BackupsOf(const String& Path) {
     return found;
   }
   const String cache = BackupFolder();
-  for (const auto& [folder, stem] : {std::pair{FolderOfPath(target), BackupStemBeside(target)},
-                                     std::pair{cache, BackupStemInCache(target, cache)}}) {
+  for (const auto& place : {std::pair{FolderOfPath(target), BackupStemBeside(target)},
+                            std::pair{cache, BackupStemInCache(target, cache)}}) {
+    const String& folder = place.first;
+    const String& stem = place.second;
     ForOurFiles(folder, [&](int, const char* name, const struct stat&) {
       const std::string_view n = name;
       if (PrefixOfOurName(n, kBackupSuffix) == stem.size() && n.starts_with(stem)) found.push_back(InFolder(folder, name));
