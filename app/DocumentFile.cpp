@@ -29,13 +29,13 @@ AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte) {
   return out;
 }
 
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt) {
-  const std::string bytes = ReadFileBytes(Path);
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt, TFileStamp* Stamp) {
+  const std::string bytes = ReadFileBytes(Path, 0x7FFFFFFEull, Stamp);
   if (NulAt) *NulAt = bytes.find('\0');
   return NormalizeLineBreaks(bytes, DoubleByte);
 }
 
-void WriteDocumentFile(const String& Path, const AnsiString& Text) { SaveFileSafely(Path, Text); }
+TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text) { return SaveFileSafely(Path, Text); }
 
 String FolderOf(const String& Path) {
   const std::size_t slash = Path.rfind('/');

@@ -3,17 +3,20 @@
 #include <cstddef>
 
 #include "rtl/Types.h"
+#include "system/FileIO.h"
 
 // Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
 // double-byte code page a lead byte and its trail byte pass whole.
 AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
 
 // The file's bytes with CR LF line breaks. Raises EFOpenError naming the file. NulAt, when
-// given, receives the offset in the file of its first NUL byte, or npos when it has none.
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt = nullptr);
+// given, receives the offset in the file of its first NUL byte, or npos when it has none;
+// Stamp the stamp of the file read.
+AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt = nullptr,
+                            TFileStamp* Stamp = nullptr);
 // Writes Text byte for byte by a safe save: a failed write leaves the old file intact.
-// Raises EFCreateError naming the file.
-void WriteDocumentFile(const String& Path, const AnsiString& Text);
+// Gives the stamp of the file written. Raises EFCreateError naming the file.
+TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text);
 
 // The folder of a path: everything before its last "/", "/" for a file in the root, and
 // empty for a bare name.

@@ -15,6 +15,8 @@ bool IsInstalled(const String& Folder) {
 String SettingsPathFor(const String& ExeName) {
   const String dir = FolderOf(ExeName);
   const String folder = dir.empty() ? String(".") : dir;
-  if (DirectoryWritable(folder) && !IsInstalled(folder)) return folder == "/" ? "/memo.ini" : folder + "/memo.ini";
+  // In a folder others may write (a copy run from /tmp), another user could put a link in
+  // memo.ini's place.
+  if (DirectoryWritable(folder) && DirectoryPrivate(folder) && !IsInstalled(folder)) return folder == "/" ? "/memo.ini" : folder + "/memo.ini";
   return UserConfigFolder() + "/morva-typewriter/memo.ini";
 }

@@ -6,11 +6,13 @@
 #include "Unit2.h"
 #include "controls/EventGuard.h"
 #include "controls/ShellApi.h"
+#include "rtl/Consts.h"
 #include "rtl/Rounding.h"
 #include "system/CodePage.h"
 #include "system/FileIO.h"
 #include "system/Folders.h"
 #include "system/MMSystem.h"
+#include "system/SafeSave.h"
 
 TForm1* Form1 = nullptr;
 
@@ -112,8 +114,12 @@ void TForm1::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
 
 void TForm1::ReadFile(const String& Path) {
   std::size_t nulAt = AnsiString::npos;
-  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS, &nulAt);
+  TFileStamp stamp;
+  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS, &nulAt, &stamp);
+  FFileStamp = stamp;
   if (nulAt != AnsiString::npos) MessageDlg(NulInTextMessage(Path, nulAt), mtWarning, mbOK, 0);
+  if (const std::vector<String> backups = BackupsOf(Path); !backups.empty())
+    MessageDlg(SBackupsLeft(backups), mtInformation, mbOK, 0);
   // The length first: a different one spares copying the open document to compare.
   if (static_cast<Integer>(text.size()) == Memo1->GetTextLen() && text == Memo1->Text()) return;
   if (auto nul = text.find('\0'); nul != AnsiString::npos) text.resize(nul);
@@ -122,11 +128,19 @@ void TForm1::ReadFile(const String& Path) {
   Memo1->SetModified(false);
 }
 
-void TForm1::WriteFile(const String& Path) { WriteDocumentFile(Path, Memo1->Text()); }
+void TForm1::WriteFile(const String& Path) { FFileStamp = WriteDocumentFile(Path, Memo1->Text()); }
 
 bool TForm1::ConfirmDiscard() {
   if (!Memo1->Modified()) return true;
   return Application->MessageBox(kNotSaved, kConfirmCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+bool TForm1::ConfirmOverwriteChanged(const String& Path) {
+  if (!FFileStamp) return true;
+  // A file removed meanwhile is simply written again.
+  const std::optional<TFileStamp> now = FileStampOf(Path);
+  if (!now || *now == *FFileStamp) return true;
+  return Application->MessageBox(SFileChangedOnDisk(Path), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TForm1::N6Click(TObject* Sender) {
@@ -134,6 +148,7 @@ void TForm1::N6Click(TObject* Sender) {
   Memo1->SetText("");
   Memo1->SetModified(false);
   SetCaption(UntitledCaption);
+  FFileStamp.reset();
 }
 
 void TForm1::N1Click(TObject* Sender) {
@@ -148,6 +163,7 @@ void TForm1::N2Click(TObject* Sender) {
     N7->Click();
     return;
   }
+  if (!ConfirmOverwriteChanged(Caption())) return;
   WriteFile(Caption());
   Memo1->SetModified(false);
 }

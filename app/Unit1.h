@@ -9,6 +9,7 @@
 #include "controls/Menus.h"
 #include "controls/StatusBar.h"
 #include "memo/Memo.h"
+#include "system/FileIO.h"
 #include "system/IniFiles.h"
 
 class TForm1 : public TForm {
@@ -67,7 +68,8 @@ class TForm1 : public TForm {
   void Button2Click(TObject* Sender);
 
   // Replaces the memo's text by the file's text (CR LF breaks, up to the first NUL);
-  // a text equal to the memo's changes nothing.
+  // a text equal to the memo's changes nothing. Says where backups of the file are, if
+  // a failed save left any.
   void ReadFile(const String& Path);
   void WriteFile(const String& Path);
 
@@ -78,6 +80,12 @@ class TForm1 : public TForm {
   void WMDropFiles(TMessage& Message);
   // Asks before unsaved edits are given up; true when the user agrees (or there are none).
   bool ConfirmDiscard();
+  // Asks before the file at Path is overwritten when another program changed it since it
+  // was read or saved here; true when the save may go on.
+  bool ConfirmOverwriteChanged(const String& Path);
+
+  // The document's file as it was read or last saved; none without a file.
+  std::optional<TFileStamp> FFileStamp;
 };
 
 // Builds the window's components in stored order, as the form loader does.

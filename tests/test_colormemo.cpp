@@ -277,6 +277,23 @@ TEST_F(ColorMemoTest, AHandlersKeyPastTheTextIsDrawnLineByLineWithinIt) {
   for (const TDrawnText& d : memo.Drawn) EXPECT_EQ(d.Text, "");
 }
 
+// A handler's key that ends before it starts, by as far as an Integer goes, has no text.
+TEST_F(ColorMemoTest, AHandlersKeyEndingFarBeforeItsStartDrawsNoText) {
+  TColorRule* rule = memo.ColorRules()->Add();
+  rule->KeyDrawingType = dtEventDraw;
+  memo.SetColorLimMax(4);
+  memo.SetText("ab\r\ncd");
+  const Integer min = std::numeric_limits<Integer>::min();
+  memo.OnDraw = [&](TObject*, const char*, std::span<TKeyDescr> A, Integer& ItemsCount) {
+    A[0] = TKeyDescr{20, min, clRed, 0, 0};  // past the text
+    A[1] = TKeyDescr{3, min, clRed, 0, 0};   // within it
+    ItemsCount = 2;
+  };
+  Paint();
+  ASSERT_FALSE(memo.Drawn.empty());
+  for (const TDrawnText& d : memo.Drawn) EXPECT_EQ(d.Text, "");
+}
+
 TEST_F(ColorMemoTest, RedrawAlwaysRepaintsTheCaretLineUpToTheCaret) {
   AddEditorRules(memo, {});
   memo.RedrawAlways = true;

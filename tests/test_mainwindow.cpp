@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 
 #include "FileBytes.h"
 #include "ModalAnswer.h"
@@ -70,9 +71,12 @@ class MainWindow : public ::testing::Test {
   void Type(const char* text) { QTest::keyClicks(Form1->Memo1->Window(), text); }
 
   void Drop(const QStringList& paths) {
-    auto* data = new QMimeData();
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    DropUrls(urls);
+  }
+  void DropUrls(const QList<QUrl>& urls) {
+    auto* data = new QMimeData();
     data->setUrls(urls);
     // Enter, move and drop on the memo, as a file manager's drag does.
     QWidget* target = Form1->Memo1->Window();
@@ -383,6 +387,43 @@ TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
   EXPECT_EQ(LastSeen().Text, kNotSaved);
   EXPECT_EQ(Form1->Caption(), first.toStdString());
   EXPECT_TRUE(Form1->Memo1->Modified());
+}
+
+// A dropped URL is the bytes of its file's name: one that is not UTF-8 opens its file; one
+// holding a NUL, or far longer than any name, is refused at once with a short message.
+TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
+  Start();
+  const QByteArray folder = QUrl::fromLocalFile(dir.path()).toEncoded();
+  const std::string raw = dir.path().toStdString() + "/\x83\x65\xFF.txt";
+  FILE* f = std::fopen(raw.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("bytes\n", f);
+  std::fclose(f);
+  DropUrls({QUrl::fromEncoded(folder + "/%83%65%FF.txt")});
+  EXPECT_EQ(Form1->Memo1->Text(), "bytes\r\n");
+  EXPECT_EQ(Form1->Caption(), raw);
+
+  Spit(QPath("a"), "the part before the NUL\n");
+  struct Case {
+    const char* name;
+    QByteArray url;
+    const char* says;
+  } cases[] = {
+      {"a NUL", folder + "/a%00b.txt", "NUL"},
+      {"a megabyte", folder + "/" + QByteArray(1 << 20, 'x'), "長すぎる"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModalAnswer::Press(QMessageBox::Ok);
+    DropUrls({QUrl::fromEncoded(c.url)});
+    EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
+    EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8(c.says))) << LastSeen().Text.left(200).toStdString();
+    EXPECT_LT(LastSeen().Text.size(), 200);
+    EXPECT_EQ(Form1->Memo1->Text(), "bytes\r\n");
+    EXPECT_EQ(Form1->Caption(), raw);
+  }
+  // Qt cannot name this file to remove it with the test's folder.
+  std::remove(raw.c_str());
 }
 
 TEST_F(MainWindow, ClosingAModifiedDocumentAsks) {

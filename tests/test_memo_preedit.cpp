@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTextCharFormat>
+#include <limits>
 
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
@@ -375,6 +376,39 @@ TEST_F(MemoPreedit, ACompositionTakesTheSelectionsPlace) {
     memo.Undo();
     EXPECT_EQ(memo.Text(), "abcd");
     EXPECT_EQ(memo.SelText(), "bc");
+  }
+}
+
+// An input method may send any numbers: formats and replacements at the ends of the
+// integers reach only what lies within the composition and the caret's line.
+TEST_F(MemoPreedit, NumbersAtTheEndsOfTheIntegersStayWithinTheCompositionAndTheLine) {
+  const int max = std::numeric_limits<int>::max(), min = std::numeric_limits<int>::min();
+  struct FormatCase {
+    int start, length;
+    bool covers;
+  } formats[] = {{max, max, false}, {max, 1, false}, {min, -1, false}, {min, max, false}, {-1, max, true}};
+  for (const FormatCase& c : formats) {
+    SCOPED_TRACE(testing::Message() << "format " << c.start << ", " << c.length);
+    Compose(QString::fromUtf8("日本語"), {Format(c.start, c.length, Highlighted(Blue, White))});
+    const QImage img = Shot();
+    int blue = 0;
+    for (int y = Top; y < Top + H; ++y)
+      for (int x = X0; x < X0 + 3 * Cell; ++x) blue += img.pixelColor(x, y) == Blue;
+    EXPECT_EQ(blue > 0, c.covers);
+    Compose("", {});
+  }
+  struct ReplaceCase {
+    int start, length;
+    const char* text;
+  } replacements[] = {{max, 1, "abxd"}, {max, max, "abx"}, {min, max, "x"}, {min, 1, "xbcd"}, {-1, -5, "axbcd"}};
+  for (const ReplaceCase& c : replacements) {
+    SCOPED_TRACE(testing::Message() << "replacement " << c.start << ", " << c.length);
+    memo.SetText("abcd");
+    memo.SetSelStart(2);
+    QInputMethodEvent e;
+    e.setCommitString("x", c.start, c.length);
+    QApplication::sendEvent(View(), &e);
+    EXPECT_EQ(memo.Text(), c.text);
   }
 }
 

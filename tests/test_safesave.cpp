@@ -9,12 +9,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "FileBytes.h"
 #include "ModalAnswer.h"
@@ -111,6 +116,19 @@ class Saving : public ::testing::Test {
     Form1->Show();
     QApplication::processEvents();
     ASSERT_EQ(Form1->Caption(), path.toStdString());
+    Form1->Memo1->SetText(text);
+    Form1->Memo1->SetModified(true);
+  }
+
+  // A window whose document carries the name of a file it was saved to before, which is no
+  // longer there.
+  void Named(const QString& path, const std::string& text) {
+    delete Form1;
+    Application->SetParams({});
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+    Form1->SetCaption(path.toStdString());
     Form1->Memo1->SetText(text);
     Form1->Memo1->SetModified(true);
   }
@@ -243,8 +261,9 @@ TEST_F(Saving, HardLinksStayOneFile) {
     message = SaveFails(target);
   }
   EXPECT_EQ(Slurp(link), "new text\r\n");
-  EXPECT_EQ(BackupNamedIn(message), target + "~") << message.toStdString();
-  EXPECT_EQ(Slurp(target + "~"), "new text\r\n");
+  const QString backup = BackupNamedIn(message);
+  EXPECT_TRUE(backup.startsWith(target + ".") && backup.endsWith(".tw~")) << message.toStdString();
+  EXPECT_EQ(Slurp(backup), "new text\r\n");
 }
 
 TEST_F(Saving, AnotherUsersFileKeepsItsOwnerGroupModeAndAttributes) {
@@ -322,6 +341,311 @@ TEST_F(Saving, ANewFileGetsTheUsualPermissions) {
   ::umask(mask);
   EXPECT_EQ(Slurp(target), "abc");
   EXPECT_EQ(StatOf(target).st_mode & 0777, 0644u);
+}
+
+// Another user's link in a sticky folder would point a save at a third file: the save is
+// refused and that file stays as it was; the user's own link there is followed. Both ways
+// round: root saving through nobody's link, and nobody through root's.
+TEST_F(Saving, ALinkInAStickyFolderIsFollowedOnlyWhenItIsTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs two real users";
+  const QString shared = dir.filePath("shared"), link = shared + "/doc.txt", victim = dir.filePath("precious.txt");
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(shared.toLocal8Bit().constData(), 01777), 0);
+  struct Case {
+    const char* name;
+    bool linkByNobody, savedByNobody, followed;
+  } cases[] = {
+      {"root through nobody's link", true, false, false},
+      {"nobody through root's link", false, true, false},
+      {"root through its own link", false, false, true},
+      {"nobody through its own link", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Anyone may write the file itself: only the rule on links can keep the save off it.
+    Spit(victim, kOld);
+    ASSERT_EQ(::chmod(victim.toLocal8Bit().constData(), 0666), 0);
+    QFile::remove(link);
+    {
+      std::optional<AsOrdinaryUser> as;
+      if (c.linkByNobody) as.emplace(QStringList{});
+      ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    }
+    {
+      std::optional<AsOrdinaryUser> as;
+      if (c.savedByNobody) as.emplace(QStringList{});
+      Named(link, "new text\r\n");
+      if (c.followed) {
+        SaveSucceeds();
+      } else {
+        EXPECT_TRUE(SaveFails(link).contains(QString::fromUtf8("シンボリックリンク")));
+      }
+    }
+    EXPECT_EQ(Slurp(victim), c.followed ? "new text\r\n" : kOld);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+}
+
+TEST_F(Saving, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const QString target = dir.filePath("doc.txt"), other = dir.filePath("other.txt");
+  const auto rewrite = [](const QString& path) {
+    ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", "printf 'theirs, longer' > \"$0\"", path}), 0);
+  };
+  Spit(target, kOld);
+  Edit(target, "mine\r\n");
+  rewrite(target);
+
+  ModalAnswer::Press(QMessageBox::No);
+  PressCtrlS();
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  const SeenModal& question = ModalAnswer::Seen().back();
+  EXPECT_EQ(question.Text.toStdString(), SFileChangedOnDisk(target.toStdString()));
+  EXPECT_EQ(question.Title, QString::fromUtf8("かくにん"));
+  EXPECT_EQ(question.Icon, QMessageBox::Question);
+  EXPECT_EQ(Slurp(target), "theirs, longer");
+  EXPECT_TRUE(Form1->Memo1->Modified());
+  EXPECT_EQ(Form1->Caption(), target.toStdString());
+
+  ModalAnswer::Press(QMessageBox::Yes);
+  PressCtrlS();
+  EXPECT_EQ(ModalAnswer::Seen().size(), 2u);
+  EXPECT_EQ(Slurp(target), "mine\r\n");
+  EXPECT_FALSE(Form1->Memo1->Modified());
+
+  // What was saved here is what the next save compares with.
+  Form1->Memo1->SetText("again\r\n");
+  Form1->Memo1->SetModified(true);
+  SaveSucceeds();
+  // A file removed meanwhile is saved again without a question.
+  ASSERT_TRUE(QFile::remove(target));
+  Form1->Memo1->SetModified(true);
+  SaveSucceeds();
+  EXPECT_EQ(Slurp(target), "again\r\n");
+
+  // Save As to another name asks only whether to replace that file.
+  rewrite(target);
+  Spit(other, "other");
+  ModalAnswer::ChooseFile(other);
+  ModalAnswer::Press(QMessageBox::Yes);
+  Form1->N7->Click();
+  ASSERT_EQ(ModalAnswer::Seen().size(), 4u);
+  EXPECT_EQ(ModalAnswer::Seen().back().Text, QString::fromUtf8("上書きしてもいいですか?"));
+  EXPECT_EQ(Slurp(other), "again\r\n");
+  EXPECT_EQ(Slurp(target), "theirs, longer");
+}
+
+// An in-place save (a second hard link) makes its backup as a new private file, whatever
+// "name~" there is: the user's own, or one another user planted in a sticky folder and
+// holds open.
+TEST_F(Saving, AnInPlaceSaveLeavesAnExistingTildeFileAlone) {
+  struct Case {
+    const char* name;
+    bool planted;
+  } cases[] = {{"the user's own doc.txt~", false}, {"another user's doc.txt~ in a sticky folder", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.planted && ::geteuid() != 0) continue;  // needs a second user
+    const QString folder = dir.filePath(c.planted ? "sticky" : "own"), target = folder + "/doc.txt";
+    const QString tilde = target + "~";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (c.planted) {
+      ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 01777), 0);
+    }
+    Spit(target, kOld);
+    ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(::link(target.toLocal8Bit().constData(), (folder + "/link.txt").toLocal8Bit().constData()), 0);
+    int held = -1;
+    if (c.planted) {
+      AsOrdinaryUser as({});
+      held = ::open(tilde.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+      ASSERT_GE(held, 0);
+    } else {
+      Spit(tilde, "unrelated\n");
+    }
+    const std::string tildeContent = Slurp(tilde);
+
+    Edit(target, "new text\r\n");
+    SaveSucceeds();
+    EXPECT_EQ(Slurp(target), "new text\r\n");
+    EXPECT_EQ(Slurp(tilde), tildeContent);
+    EXPECT_EQ(EntriesOf(folder), (QStringList{"doc.txt", "doc.txt~", "link.txt"}));
+
+    // Cut off: the old content waits in a new file of the user's alone.
+    Edit(target, std::string(256 * 1024, 'n'));
+    QString message;
+    {
+      FileSizeLimit limit(64 * 1024);
+      message = SaveFails(target);
+    }
+    const QString backup = BackupNamedIn(message);
+    EXPECT_TRUE(backup.startsWith(target + ".")) << message.toStdString();
+    EXPECT_EQ(Slurp(backup), "new text\r\n");
+    const struct stat st = StatOf(backup);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(Slurp(tilde), tildeContent);
+    if (held >= 0) ::close(held);
+  }
+}
+
+// Temporary and backup names are cut to fit the folder's limit on names, so every name that
+// can exist is saved, by a rename where the file allows it and in place otherwise.
+TEST_F(Saving, NamesUpToTheLongestAreSaved) {
+  std::vector<QString> names;
+  for (int length = 248; length <= 255; ++length) names.push_back(QString(length - 4, 'n') + ".txt");
+  names.push_back(QString(85, QChar(0x65E5)));  // 255 bytes of three-byte characters
+  for (const QString& name : names) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name.toUtf8().size() << " bytes" << (linked ? ", linked" : ""));
+      const QString target = dir.filePath(name), link = dir.filePath("link.txt");
+      Spit(target, kOld);
+      if (linked) {
+        ASSERT_EQ(::link(target.toUtf8().constData(), link.toUtf8().constData()), 0);
+      }
+      const ino_t inode = StatOf(target).st_ino;
+      Edit(target, "new text\r\n");
+      SaveSucceeds();
+      EXPECT_EQ(Slurp(target), "new text\r\n");
+      EXPECT_EQ(StatOf(target).st_ino == inode, linked) << "renamed over the file where it could be";
+      QStringList expected{"cache", name};
+      if (linked) expected << "link.txt";
+      expected.sort();
+      EXPECT_EQ(EntriesOf(dir.path()), expected) << "a temporary or backup file was left";
+      QFile::remove(target);
+      QFile::remove(link);
+    }
+  }
+}
+
+// In a folder the user may write and enter but not read (mode 0333), the new file is in
+// place after the rename even though the folder cannot be opened to be synced.
+TEST_F(Saving, AFolderThatCannotBeReadTakesTheSave) {
+  const QString folder = dir.filePath("blind"), target = folder + "/doc.txt";
+  ASSERT_TRUE(QDir().mkdir(folder));
+  Spit(target, kOld);
+  {
+    AsOrdinaryUser user({folder, target});
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0333), 0);
+    Edit(target, "new text\r\n");
+    SaveSucceeds();
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0755), 0);
+  }
+  EXPECT_EQ(Slurp(target), "new text\r\n");
+  EXPECT_EQ(EntriesOf(folder), QStringList{"doc.txt"});
+}
+
+// A killed save leaves its temporary file; the next save in that folder removes what is
+// surely ours and surely dead: our pattern, our user, older than the save.
+TEST_F(Saving, TemporaryFilesThatAKilledSaveLeftGoAtTheNextSave) {
+  const QString target = dir.filePath("doc.txt");
+  Spit(target, kOld);
+  struct Leftover {
+    const char* name;
+    int age;  // seconds before (or, negative, after) the save
+    bool nobodys, removed;
+  } leftovers[] = {
+      {".doc.txt.a1B2c3.tw-tmp", 3600, false, true},
+      {".other.txt.Zz9Yy8.tw-tmp", 3600, false, true},
+      {".doc.txt.q1W2e3.tw-tmp", -3600, false, false},  // a save still at work
+      {".doc.txt.a1B2c3", 3600, false, false},          // someone else's pattern
+      {"other.txt.a1B2c3.tw~", 3600, false, false},     // a backup is never removed
+      {".doc.txt.n0B0dy.tw-tmp", 3600, true, false},    // another user's
+  };
+  for (const Leftover& l : leftovers) {
+    if (l.nobodys && ::geteuid() != 0) continue;
+    const QByteArray path = dir.filePath(l.name).toLocal8Bit();
+    Spit(dir.filePath(l.name), "left\n");
+    const struct timespec when[2] = {{std::time(nullptr) - l.age, 0}, {std::time(nullptr) - l.age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), when, 0), 0);
+    if (l.nobodys) {
+      ASSERT_EQ(::chown(path.constData(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    }
+  }
+  Edit(target, "new text\r\n");
+  SaveSucceeds();
+  for (const Leftover& l : leftovers) {
+    if (l.nobodys && ::geteuid() != 0) continue;
+    EXPECT_EQ(QFileInfo::exists(dir.filePath(l.name)), !l.removed) << l.name;
+  }
+}
+
+// Opening a file whose failed save left a backup of its old content (beside it, or in the
+// cache folder when its own folder takes none) says where that backup is.
+TEST_F(Saving, OpeningAFileWithABackupLeftSaysWhereItIs) {
+  const QString elsewhere = dir.filePath("elsewhere/doc.txt");
+  Spit(elsewhere, kOld);
+  for (const bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "in the cache folder" : "beside the file");
+    const QString folder = dir.filePath(readOnlyFolder ? "ro" : "rw"), target = folder + "/doc.txt";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    Spit(target, kOld);
+    ASSERT_EQ(::link(target.toLocal8Bit().constData(), (folder + "/link.txt").toLocal8Bit().constData()), 0);
+    AsOrdinaryUser user({folder, target});
+    if (readOnlyFolder) {
+      ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    }
+    Edit(target, std::string(256 * 1024, 'n'));
+    QString message;
+    {
+      FileSizeLimit limit(64 * 1024);
+      message = SaveFails(target);
+    }
+    const QString backup = BackupNamedIn(message);
+    ASSERT_FALSE(backup.isEmpty()) << message.toStdString();
+    EXPECT_EQ(backup.startsWith(cache), readOnlyFolder) << backup.toStdString();
+
+    ModalAnswer::Press(QMessageBox::Ok);
+    Edit(target, "");
+    const SeenModal& notice = ModalAnswer::Seen().back();
+    EXPECT_EQ(notice.Icon, QMessageBox::Information);
+    EXPECT_TRUE(notice.Text.contains(QString::fromUtf8("「") + backup + QString::fromUtf8("」"))) << notice.Text.toStdString();
+    // Another file of that name elsewhere has no backup.
+    const std::size_t seen = ModalAnswer::Seen().size();
+    Edit(elsewhere, "");
+    EXPECT_EQ(ModalAnswer::Seen().size(), seen);
+    ::chmod(folder.toLocal8Bit().constData(), 0755);
+  }
+}
+
+// A name that is not UTF-8 (Shift-JIS from an old disk, a stray 0xFF) is the file's name as
+// it stands: the file opens and is saved under that name, and no other file appears.
+TEST_F(Saving, ANameThatIsNotUtf8IsOpenedAndSavedAsItsBytes) {
+  const std::string folder = dir.filePath("bytes").toStdString();
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string name = "\x83\x65\x83\x4c\x83\x58\x83\x67\xFF.txt", path = folder + "/" + name;
+  const auto write = [](const std::string& p, const std::string& bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  const auto read = [](const std::string& p) {
+    std::string bytes(64, '\0');
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0) return std::string("<missing>");
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fd, bytes.data(), bytes.size()))));
+    ::close(fd);
+    return bytes;
+  };
+  write(path, "old\n");
+  Named(dir.filePath("unused.txt"), "");
+  Form1->Memo1->SetModified(false);
+  Form1->ReadFile(path);
+  Form1->SetCaption(path);
+  EXPECT_EQ(Form1->Memo1->Text(), "old\r\n");
+  Form1->Memo1->SetText("new\r\n");
+  Form1->Memo1->SetModified(true);
+  SaveSucceeds();
+  EXPECT_EQ(read(path), "new\r\n");
+  std::vector<std::string> entries;
+  DIR* d = ::opendir(folder.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = ::readdir(d))
+    if (e->d_name[0] != '.') entries.push_back(e->d_name);
+  ::closedir(d);
+  EXPECT_EQ(entries, std::vector<std::string>{name});
+  // Qt cannot name this file to remove it with the test's folder.
+  ::unlink(path.c_str());
 }
 
 }  // namespace

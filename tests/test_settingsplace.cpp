@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -204,6 +205,50 @@ TEST_F(SettingsPlaceWindow, AConfigFolderThatCannotBeWrittenIsReportedAndTheWind
     EXPECT_FALSE(QFile::exists(ini));
     delete Form1;
   }
+}
+
+// Beside the executable only in a folder that is the user's and that no one else may write:
+// elsewhere another user could put a link in memo.ini's place.
+TEST_F(SettingsPlace, AFolderOthersMayWriteSendsItToTheConfigFolder) {
+  const std::string inConfig = At("config/morva-typewriter/memo.ini").toStdString();
+  struct Case {
+    const char* folder;
+    mode_t mode;
+    bool othersFolder;
+    bool beside;
+  } cases[] = {
+      {"private", 0700, false, true},      {"readable", 0755, false, true},
+      {"sticky", 01777, false, false},     {"everyone", 0777, false, false},
+      {"group", 0775, false, false},       {"someone else's", 0755, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (c.othersFolder && ::geteuid() != 0) continue;  // only root can give a folder away
+    const QString folder = At(c.folder);
+    QDir().mkpath(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+    if (c.othersFolder) {
+      ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(PathFor(folder + "/typewriter"), c.beside ? (folder + "/memo.ini").toStdString() : inConfig);
+  }
+}
+
+// memo.ini a link, in a folder where the user put it or another user could: closing never
+// writes through it. The window closes all the same, and says why.
+TEST_F(SettingsPlaceWindow, MemoIniIsNeverWrittenThroughALink) {
+  const QString precious = At("precious.txt"), portable = At("portable");
+  QDir().mkpath(portable);
+  Spit(precious, "precious\n");
+  ASSERT_EQ(::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(portable + "/memo.ini").constData()), 0);
+  Start(portable + "/typewriter");
+  ModalAnswer::Press(QMessageBox::Ok);
+  Quit();
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_TRUE(ModalAnswer::Seen().back().Text.contains(portable + "/memo.ini")) << ModalAnswer::Seen().back().Text.toStdString();
+  EXPECT_FALSE(Form1->TopWindow()->isVisible());
+  EXPECT_EQ(Slurp(precious), "precious\n");
+  EXPECT_TRUE(QFileInfo(portable + "/memo.ini").isSymLink());
 }
 
 }  // namespace

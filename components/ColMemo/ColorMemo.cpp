@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "ColMemo/ColorRule.h"
 #include "controls/CursorResource.h"
@@ -20,6 +21,12 @@ namespace {
 constexpr Integer BufferStart = 2048;
 constexpr Integer BufferSlack = 1024;
 constexpr Integer KeyListCapacity = 100;
+
+// The bytes from First to Last, both included; none when Last comes first. A handler's key
+// may hold any numbers, so the sum is taken wide.
+Integer Span(Integer First, Integer Last) {
+  return static_cast<Integer>(std::clamp<std::int64_t>(std::int64_t{Last} - First + 1, 0, std::numeric_limits<Integer>::max()));
+}
 }  // namespace
 
 TColorMemo::TColorMemo(TComponent* AOwner) : TMemo(AOwner) {
@@ -479,7 +486,7 @@ void TColorMemo::DrawKey(const TKeyDescr& Key, Integer H) {
   if (D.KeyStart < FTextLen) D.KeyEnd = std::min(D.KeyEnd, FTextLen - 1);
   const TPoint last = PosFromChar(D.KeyEnd);
   if (last.Y <= at.Y) {
-    AnsiString str = PieceText(D.KeyStart, D.KeyEnd - D.KeyStart + 1);
+    AnsiString str = PieceText(D.KeyStart, Span(D.KeyStart, D.KeyEnd));
     if (D.KeyFlag != 0 && OnDrawKey) {
       OnDrawKey(&canvas, str, Rect(at.X, at.Y, at.X + canvas.TextWidth(str), at.Y + H), Font()->Color());
     } else if (D.KeyZOrder == ZOrderHotSpotMarker) {
@@ -502,7 +509,7 @@ void TColorMemo::DrawKey(const TKeyDescr& Key, Integer H) {
   // A key over several lines: piece by piece, one line at a time.
   Integer line = LineFromChar(D.KeyStart);
   Integer b = LineIndex(line);
-  DrawPiece(at.X, at.Y, H, PieceText(D.KeyStart, LineLength(b) - (D.KeyStart - b)));
+  DrawPiece(at.X, at.Y, H, PieceText(D.KeyStart, Span(D.KeyStart, b + LineLength(b) - 1)));
   for (;;) {
     ++line;
     b = LineIndex(line);
@@ -515,6 +522,6 @@ void TColorMemo::DrawKey(const TKeyDescr& Key, Integer H) {
   }
   if (b >= 0) {
     const TPoint p = PosFromChar(b);
-    DrawPiece(p.X, p.Y, H, PieceText(b, D.KeyEnd - b + 1));
+    DrawPiece(p.X, p.Y, H, PieceText(b, Span(b, D.KeyEnd)));
   }
 }

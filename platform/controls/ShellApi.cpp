@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "controls/Forms.h"
 #include "controls/Messages.h"
 #include "graphics/QtBridge.h"
+#include "rtl/Consts.h"
+#include "rtl/SysUtils.h"
 
 struct TDropFiles {
   std::vector<String> Paths;
@@ -22,12 +25,30 @@ struct TDropFiles {
 
 namespace {
 
+// The path of a file URL as the bytes it names: percent escapes are undone byte for byte, so
+// a name that is not UTF-8 (Shift-JIS from an old disk) stays the name of its file.
+String LocalPath(const QUrl& Url) {
+  String path = QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+  const QString host = Url.host();
+  if (!host.isEmpty() && host != QLatin1String("localhost")) path = "//" + FromQString(host) + path;
+  return path;
+}
+
 std::vector<String> LocalFiles(const QMimeData* Data) {
   std::vector<String> paths;
   if (!Data || !Data->hasUrls()) return paths;
   for (const QUrl& url : Data->urls())
-    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+    if (url.isLocalFile()) paths.push_back(LocalPath(url));
   return paths;
+}
+
+// No file has a name with a NUL (the system would take the part before it) or one longer
+// than the system takes; such a drop is refused whole, before anything is opened.
+void CheckDroppedNames(const std::vector<String>& Paths) {
+  for (const String& p : Paths) {
+    if (p.find('\0') != String::npos) throw EFOpenError(SDroppedNameHasNul);
+    if (p.size() >= PATH_MAX) throw EFOpenError(SDroppedNameTooLong(p.size()));
+  }
 }
 
 // Routes drops on registered windows (and anything inside them) to their controls, ahead of
@@ -56,8 +77,11 @@ class TDropRouter : public QObject {
     de->setDropAction(Qt::CopyAction);
     de->accept();
     if (type == QEvent::Drop) {
-      TDropFiles drop{std::move(paths)};
-      Guarded([&] { target->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0); });
+      Guarded([&] {
+        CheckDroppedNames(paths);
+        TDropFiles drop{std::move(paths)};
+        target->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+      });
     }
     return true;
   }

@@ -29,11 +29,13 @@ void TMemoInput::MethodEvent(const QInputMethodEvent& Event) {
       const Integer ls = layout.LineStart(line);
       const AnsiString before = doc.Substr(ls, sel.Caret - ls);
       const QString qb = CodePageToQString(before);
-      const int start = std::clamp(static_cast<int>(qb.size()) + Event.replacementStart(), 0, static_cast<int>(qb.size()));
+      // Any numbers may come: worked out wide and kept within the line.
+      const int start = static_cast<int>(
+          std::clamp<qsizetype>(qb.size() + qsizetype{Event.replacementStart()}, 0, qb.size()));
       const Integer from = ls + static_cast<Integer>(QStringToCodePage(qb.left(start)).size());
       const AnsiString after = doc.Substr(sel.Caret, layout.LineEnd(doc.Bytes(), line) - sel.Caret);
       const QString qa = CodePageToQString(before + after);
-      const QString removed = qa.mid(start, Event.replacementLength());
+      const QString removed = qa.mid(start, std::max(0, Event.replacementLength()));
       const Integer count = static_cast<Integer>(QStringToCodePage(removed).size());
       FPane.SetSelection(from, from + count);
     }

@@ -22,8 +22,11 @@ void TMemoPreedit::Set(const QInputMethodEvent& Event) {
     } else if (a.type == QInputMethodEvent::TextFormat) {
       formatted = true;
       const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
-      const int from = std::clamp(std::min(a.start, a.start + a.length), 0, n);
-      const int to = std::clamp(std::max(a.start, a.start + a.length), 0, n);
+      // An input method may send any numbers: the range is worked out wide, then kept within
+      // the composition.
+      const long long end = static_cast<long long>(a.start) + a.length;
+      const int from = static_cast<int>(std::clamp<long long>(std::min<long long>(a.start, end), 0, n));
+      const int to = static_cast<int>(std::clamp<long long>(std::max<long long>(a.start, end), 0, n));
       for (int i = from; i < to; ++i) Formats[static_cast<std::size_t>(i)].merge(f);
     }
   }

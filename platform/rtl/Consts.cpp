@@ -89,3 +89,21 @@ String SysErrorMessage(int ErrorCode) {
     default: return std::strerror(ErrorCode);
   }
 }
+
+const char* const SLinkNotWrittenThrough = "シンボリックリンクを通しては書き込みません。";
+const char* const SDroppedNameHasNul = "ドロップされたファイル名に NUL 文字（%00）が含まれているため、開けません。";
+
+String SForeignLink(const String& Link) {
+  return "「" + Link + "」はほかのユーザーのシンボリックリンクで、ほかの人も書き込めるフォルダーにあるため、たどりません。";
+}
+String SFileChangedOnDisk(const String& FileName) {
+  return "「" + FileName + "」は、開いたあとでほかのプログラムによって変更されています。上書きしてもいいですか？";
+}
+String SBackupsLeft(const std::vector<String>& Backups) {
+  String text = "このファイルの古い内容のバックアップが残っています。保存が途中で失敗したときのものです。\n";
+  for (const String& b : Backups) text += "\n「" + b + "」";
+  return text;
+}
+String SDroppedNameTooLong(std::size_t Bytes) {
+  return "ドロップされたファイル名が長すぎるため（" + std::to_string(Bytes) + " バイト）、開けません。";
+}

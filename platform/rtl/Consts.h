@@ -4,6 +4,7 @@
 // part of the platform words the same failure the same way. File names and the system's
 // reasons are passed in and kept as they are.
 #include <string>
+#include <vector>
 
 #include "rtl/Types.h"
 
@@ -57,3 +58,10 @@ extern const char* const SMsgDlgWarning;
 extern const char* const SMsgDlgError;
 extern const char* const SMsgDlgInformation;
 extern const char* const SMsgDlgConfirm;
+// Saving against other users and other programs, and names that no file can have.
+String SForeignLink(const String& Link);  // another user's link in a folder others may write
+extern const char* const SLinkNotWrittenThrough;
+String SFileChangedOnDisk(const String& FileName);  // a question: overwrite another program's change?
+String SBackupsLeft(const std::vector<String>& Backups);
+extern const char* const SDroppedNameHasNul;
+String SDroppedNameTooLong(std::size_t Bytes);

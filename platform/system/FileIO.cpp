@@ -18,22 +18,32 @@ struct Descriptor {
 };
 }  // namespace
 
+TFileStamp MakeFileStamp(const struct stat& St) {
+  return TFileStamp{static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino),
+                    static_cast<std::uint64_t>(St.st_size), static_cast<std::int64_t>(St.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(St.st_mtim.tv_nsec)};
+}
+
+std::optional<TFileStamp> FileStampOf(const String& Path) {
+  struct stat st;
+  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return MakeFileStamp(st);
+}
+
 // The path's bytes go to the system as they are: a name that is not valid in the code page
 // (an old Shift-JIS name, a stray 0xFF) opens like any other.
-std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
+std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp) {
   auto fail = [&](const String& Message, const String& Reason) {
     throw EFOpenError(SSentence(Message + Reason));
   };
+  // Not blocking: a pipe opened for reading would wait for a writer before it is refused.
+  const Descriptor file{::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.Fd < 0) fail(SFOpenError(Path), errno == EISDIR ? String(SIsAFolder) : SysErrorMessage(errno));
   struct stat st;
-  if (::stat(Path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) fail(SFOpenError(Path), SIsAFolder);
-    // Devices and pipes never end or block; only plain files hold a document.
-    if (!S_ISREG(st.st_mode)) fail(SFOpenError(Path), SNotARegularFile);
-  }
-  const Descriptor file{::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
-  if (file.Fd < 0) fail(SFOpenError(Path), SysErrorMessage(errno));
   if (::fstat(file.Fd, &st) != 0) fail(SFOpenError(Path), SysErrorMessage(errno));
-  if (!S_ISREG(st.st_mode)) fail(SFOpenError(Path), S_ISDIR(st.st_mode) ? SIsAFolder : SNotARegularFile);
+  if (S_ISDIR(st.st_mode)) fail(SFOpenError(Path), SIsAFolder);
+  // Devices and pipes never end or block; only plain files hold a document.
+  if (!S_ISREG(st.st_mode)) fail(SFOpenError(Path), SNotARegularFile);
   if (static_cast<std::uint64_t>(st.st_size) > MaxBytes) fail(SFOpenError(Path), SFileTooLarge);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -48,6 +58,8 @@ std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes) {
     bytes.append(chunk, static_cast<std::size_t>(n));
     if (bytes.size() > MaxBytes) fail(SFOpenError(Path), SFileTooLarge);
   }
+  // Taken before the read: a write meanwhile shows as a change at the next save.
+  if (Stamp) *Stamp = MakeFileStamp(st);
   return bytes;
 }
 

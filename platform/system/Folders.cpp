@@ -18,6 +18,12 @@ bool DirectoryWritable(const String& Dir) {
   return QFileInfo(dir).isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
+bool DirectoryPrivate(const String& Dir) {
+  struct stat st;
+  return ::stat(Dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool ForceDirectories(const String& Dir) {
   if (Dir.empty()) return false;
   const QString dir = QDir::cleanPath(QFileInfo(ToQString(Dir)).absoluteFilePath());

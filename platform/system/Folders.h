@@ -7,6 +7,10 @@
 // own check: permissions, read-only mounts and immutable folders all count).
 bool DirectoryWritable(const String& Dir);
 
+// True when Dir is a folder of this process's user that no one else may write: no other user
+// can put a file or a link into it.
+bool DirectoryPrivate(const String& Dir);
+
 // Makes Dir and every missing folder above it, the new ones open to their owner only (as the
 // XDG rules ask of settings folders); true when Dir is a folder afterwards.
 bool ForceDirectories(const String& Dir);

@@ -2,21 +2,31 @@
 // Saving a whole file so that a failure at any moment leaves the old file as it was, and is
 // always reported. Symbolic links are followed and kept. Every write, flush and close is
 // checked, and the data reaches the disk before the old file is given up.
+#include <vector>
+
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
+#include "system/FileIO.h"
 
 // A user's file. When the target keeps its identity under a rename (a plain file with one
 // link, whose owner, group, permissions and extended attributes the new file can take), the
 // bytes go to a temporary file in the same folder that then replaces the target. Otherwise
-// the old content is first copied to a backup (beside it as "name~", or in the user's cache
+// the old content is first copied to a new private backup (beside it, or in the user's cache
 // folder when that is not possible), the file is written in place, and the backup is removed
-// once the new content is on disk. Raises EFCreateError naming the file, and the backup when
-// one is left.
-void SaveFileSafely(const String& Path, const std::string& Bytes);
+// once the new content is on disk. Temporary and backup names fit the folder's name limit
+// whatever the target's length. A link in a folder that others may write (or a sticky one) is
+// followed only when it is the user's own. Temporary files that an earlier, killed save left
+// in the folder go. Gives the stamp of the file as written. Raises EFCreateError naming the
+// file, and the backup when one is left.
+TFileStamp SaveFileSafely(const String& Path, const std::string& Bytes);
 
-// A file of the program's own: always a temporary file renamed over the target. Raises
-// EFCreateError naming the file.
+// A file of the program's own: always a temporary file renamed over the target, and never
+// written through a symbolic link. Raises EFCreateError naming the file.
 void SaveFileAtomically(const String& Path, const std::string& Bytes);
+
+// Backups of the file at Path that a failed save of ours left (beside it and in the cache
+// folder), for telling the user where the old content is.
+std::vector<String> BackupsOf(const String& Path);
 
 // Where backups go when the file's own folder cannot take one:
 // $XDG_CACHE_HOME/morva-typewriter (or ~/.cache/morva-typewriter).

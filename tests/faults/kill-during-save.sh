@@ -66,7 +66,7 @@ for kind in plain readonly hardlink; do
     else
       # Written in place when killed: the backup must hold the old content whole.
       ok=0
-      for b in "$root/$kind/doc.txt~" "$root"/cache/morva-typewriter/doc.txt.*~; do
+      for b in "$root/$kind"/doc.txt.*.tw~ "$root"/cache/morva-typewriter/doc.txt.*.tw~; do
         [ -f "$b" ] && [ "$(sha256sum <"$b" | cut -d' ' -f1)" = "$old_sum" ] && ok=1
       done
       if [ $ok -eq 1 ]; then backup=$((backup + 1)); else broken=$((broken + 1)); fi

@@ -104,7 +104,9 @@ void ChooseFile(const QString& Path) {
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
       return;
     }
-    // Typed into the name field, as a user does; a full path is taken as it is.
+    // Typed into the name field, as a user does; a full path is taken as it is. Typing
+    // also moves the selection off a proposed file that exists.
+    fd->selectFile(Path);
     if (auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
       edit->setText(Path);
     else
