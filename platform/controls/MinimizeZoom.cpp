@@ -76,22 +76,23 @@ Integer Between(Integer A, Integer B, double T) { return static_cast<Integer>(st
 
 bool ZoomDrawnHere() { return QGuiApplication::platformName() == QLatin1String("xcb") && !CompositorRunning(); }
 
-void ZoomToTaskbar(TCaptionZoom& Zoom, const TRect& Strip, QWidget* Window, std::function<void()> Ended) {
-  if (!ZoomDrawnHere()) {
-    Zoom.Stop();
-    if (Ended) Ended();
+namespace {
+void ZoomIfDrawnHere(TCaptionZoom& Zoom, const TRect& From, const TRect& To, std::function<void()> Ended) {
+  if (ZoomDrawnHere()) {
+    Zoom.Start(From, To, std::move(Ended));
     return;
   }
-  Zoom.Start(CaptionBand(Strip, Window), ButtonRect(Strip, Window), std::move(Ended));
+  Zoom.Stop();
+  if (Ended) Ended();
+}
+}  // namespace
+
+void ZoomToTaskbar(TCaptionZoom& Zoom, const TRect& Strip, QWidget* Window, std::function<void()> Ended) {
+  ZoomIfDrawnHere(Zoom, CaptionBand(Strip, Window), ButtonRect(Strip, Window), std::move(Ended));
 }
 
 void ZoomFromTaskbar(TCaptionZoom& Zoom, const TRect& Strip, QWidget* Window, std::function<void()> Ended) {
-  if (!ZoomDrawnHere()) {
-    Zoom.Stop();
-    if (Ended) Ended();
-    return;
-  }
-  Zoom.Start(ButtonRect(Strip, Window), CaptionBand(Strip, Window), std::move(Ended));
+  ZoomIfDrawnHere(Zoom, ButtonRect(Strip, Window), CaptionBand(Strip, Window), std::move(Ended));
 }
 
 struct TCaptionZoom::TState {
