@@ -61,10 +61,14 @@ void CaptionZoom(benchmark::State& State) {
     return;
   }
   int frames = 0, ms = 0, runs = 0;
+  TCaptionZoom zoom;
   for (auto _ : State) {
-    const TZoomRun run = ZoomCaption(Rect(100, 100, 600, 122), Rect(100, 746, 260, 768));
-    frames += run.Frames;
-    ms += run.Milliseconds;
+    bool ended = false;
+    zoom.Start(Rect(100, 100, 600, 122), Rect(100, 746, 260, 768), [&] { ended = true; });
+    // The zoom draws from the event loop.
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    frames += LastZoom().Frames;
+    ms += LastZoom().Milliseconds;
     ++runs;
   }
   State.counters["frames"] = static_cast<double>(frames) / runs;

@@ -1,4 +1,5 @@
-// TBmpMenu: the rebuild rules of a bitmap menu item, through the item's real menu entry.
+// TBmpMenu: the rebuild rules of a bitmap menu item, through the item's real menu entry; both
+// bitmap menus with an item that another component owns.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -6,6 +7,7 @@
 #include <QMenuBar>
 
 #include "BmpMenu/BmpMenu.h"
+#include "BmpMenu/BmpMenus.h"
 #include "TestApplication.h"
 #include "controls/Forms.h"
 #include "graphics/QtBridge.h"
@@ -170,6 +172,69 @@ TEST_F(BmpMenuTest, DestroyingTheComponentLeavesItsItemShowingTheCaption) {
   EXPECT_EQ(TBitmap::FromHandle(face), nullptr);
   EXPECT_EQ(b->FaceBitmap(), 0u);
   EXPECT_EQ(b->Action()->text(), QString("Sha&de"));
+}
+
+TEST_F(BmpMenuTest, AnItemOfAnotherOwnerIsForgottenOrGivenBackItsCaptionWhicheverGoesFirst) {
+  struct Case {
+    bool styleMenu;  // a TBmpMenus filling the item, else a TBmpMenu facing it
+    bool itemFirst;
+  } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.styleMenu ? "TBmpMenus, " : "TBmpMenu, ")
+                                    << (c.itemFirst ? "item destroyed first" : "component destroyed first"));
+    // A menu item held by some other component than the form that holds the bitmap menu.
+    auto* library = new TComponent(nullptr);
+    auto* item = new TMenuItem(library);
+    item->Name = "Other1";
+    item->SetCaption("O&ther");
+    menu->Items()->Add(item);
+    TBmpMenu* face = nullptr;
+    TBmpMenus* styles = nullptr;
+    if (c.styleMenu) {
+      styles = new TBmpMenus(form);
+      styles->SetMenuStyle(msColor3);
+      styles->SetParentMenuItem(item);
+      ASSERT_EQ(item->Count(), 3);
+      ASSERT_NE(Shown(item->Items(0)), nullptr);
+    } else {
+      face = Make();
+      face->SetMenuItem(item);
+      ASSERT_NE(Shown(item), nullptr);
+    }
+    TCustomBmpMenu* component = face ? static_cast<TCustomBmpMenu*>(face) : styles;
+
+    if (c.itemFirst) {
+      delete library;
+      // Detached as when the item shares the component's owner; changes rebuild nothing.
+      if (face) {
+        EXPECT_EQ(face->MenuItem(), nullptr);
+        EXPECT_EQ(face->Title(), "");
+        EXPECT_EQ(face->ItemBitmap(), nullptr);
+        face->SetTitle("again");
+        EXPECT_EQ(face->ItemBitmap(), nullptr);
+      } else {
+        EXPECT_EQ(styles->ParentMenuItem(), nullptr);
+        EXPECT_EQ(styles->Bitmaps()->Count(), 0);
+        styles->SetMenuStyle(msColor2);
+        EXPECT_EQ(styles->Bitmaps()->Count(), 0);
+      }
+      component->SetStrBmpOpt(sbBitmap);
+      EXPECT_EQ(menu->Items()->Count(), 2);
+      delete component;
+    } else {
+      delete component;
+      // The entries that live on show their captions, not the freed bitmaps.
+      if (c.styleMenu) {
+        ASSERT_EQ(item->Count(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(item->Items(i)->FaceBitmap(), 0u) << i;
+      } else {
+        EXPECT_EQ(item->FaceBitmap(), 0u);
+        EXPECT_EQ(item->Action()->text(), QString("O&ther"));
+      }
+      delete library;
+      EXPECT_EQ(menu->Items()->Count(), 2);
+    }
+  }
 }
 
 }  // namespace

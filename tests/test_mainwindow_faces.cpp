@@ -1,6 +1,8 @@
-// The main window's picture faces, as the real menu bar shows them.
+// The main window's picture faces, as the real menu bar shows them, and what closing a window
+// with faces leaves alone.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,26 @@
 namespace {
 
 constexpr TColor kKey = 0x1E | 0xE6 << 8;
+
+// Counts the windows made for a component and everything it holds: each gets WM_CREATE through
+// its window procedure, and the hook window's makes the animation hook the form.
+struct TWindowCount {
+  int Made = 0;
+  int Hooks = 0;
+  void Watch(TComponent* C) {
+    if (auto* w = dynamic_cast<TWinControl*>(C)) {
+      const bool hook = dynamic_cast<TAnimateHookWnd*>(C) != nullptr;
+      w->WindowProc = [this, hook, old = w->WindowProc](TMessage& m) {
+        if (m.Msg == WM_CREATE) {
+          ++Made;
+          Hooks += hook;
+        }
+        old(m);
+      };
+    }
+    for (int i = 0; i < C->ComponentCount(); ++i) Watch(C->Components(i));
+  }
+};
 
 class MainWindowFaces : public ::testing::Test {
  protected:
@@ -115,6 +137,37 @@ TEST_F(MainWindowFaces, MenusAndCommandsWorkAsBefore) {
   f.Memo1->SetFocus();
   QTest::keyClick(f.Memo1->Window(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(f.Memo1->SelLength(), 3);
+}
+
+TEST_F(MainWindowFaces, DestroyingAWindowMakesNoWindowHooksNothingAndLeavesTheFacesAlone) {
+  // A second window with faces of its own, then the main window.
+  TForm1* second = nullptr;
+  Application->CreateForm(second);
+  second->Show();
+  QApplication::processEvents();
+  for (TForm1* form : {second, Form1}) {
+    SCOPED_TRACE(form == Form1 ? "the main window" : "a second window");
+    TWindowCount count;
+    count.Watch(form);
+    // An entry's face given back to its caption text.
+    int captions = 0;
+    for (TMenuItem* item : {form->File2, form->Edit1, form->N8, form->N12}) {
+      ASSERT_NE(item->FaceBitmap(), 0u);
+      QAction* action = item->Action();
+      QObject::connect(action, &QAction::changed, [action, &captions] { captions += action->data().toULongLong() == 0; });
+    }
+    // The count sees windows made: the form's own and its five children's, the hook's among them.
+    form->RecreateWnd();
+    EXPECT_EQ(count.Made, 6);
+    EXPECT_EQ(count.Hooks, 1);
+    count.Made = 0;
+    count.Hooks = 0;
+    delete form;
+    EXPECT_EQ(count.Made, 0);
+    EXPECT_EQ(count.Hooks, 0);
+    EXPECT_EQ(captions, 0);
+  }
+  EXPECT_EQ(Form1, nullptr);
 }
 
 }  // namespace

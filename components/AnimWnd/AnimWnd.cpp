@@ -38,6 +38,7 @@ TAnimateWindow::TAnimateWindow(TComponent* AOwner) : TComponent(Registrable(AOwn
     }
   }
   AnimatedForms->Add(AOwner);
+  if (HookedForm) HookedForm->FreeNotification(this);
 }
 
 TAnimateWindow::~TAnimateWindow() {
@@ -51,6 +52,13 @@ TAnimateWindow::~TAnimateWindow() {
   // component is still whole when the hook window's WM_DESTROY takes the form's hook off.
   delete HookWnd;
   HookWnd = nullptr;
+}
+
+void TAnimateWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove || !HookedForm || AComponent != HookedForm) return;
+  if (AnimatedForms && AnimatedForms->IndexOf(HookedForm) >= 0) AnimatedForms->Remove(HookedForm);
+  HookedForm = nullptr;
 }
 
 void TAnimateWindow::SetParentComponent(TComponent* Value) {
@@ -75,7 +83,7 @@ void TAnimateWindow::HookForm() {
 void TAnimateWindow::UnhookForm() {
   // Nothing to take off where hooking failed.
   if (!FormHookProc) return;
-  SetWindowLong(FormHandle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldFormProc));
+  if (HookedForm) SetWindowLong(FormHandle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldFormProc));
   FreeObjectInstance(FormHookProc);
   FormHookProc = nullptr;
 }
@@ -107,6 +115,8 @@ void TAnimateWindow::FormWndProc(TMessage& Message) {
 
 void TAnimateWindow::AnimatedMinimize() {
   const HWND app = Application->Handle();
+  // A request that changes nothing (the desktop's late echo of one) fires no event.
+  if (IsIconic(app)) return;
   if (!IsWindowEnabled(app)) EnableWindow(app, TRUE);
   TRect r;
   GetWindowRect(FormHandle(), &r);
@@ -120,9 +130,10 @@ void TAnimateWindow::AnimatedMinimize() {
 
 void TAnimateWindow::AnimatedRestore() {
   TForm* main = Application->MainForm();
-  // Nothing to restore towards once the application has no main form left.
-  if (!main) return;
+  // Nothing to restore towards once the application has no main form left, nor when it is
+  // restored already.
   const HWND app = Application->Handle();
+  if (!main || !IsIconic(app)) return;
   WINDOWPLACEMENT formPlace{};
   formPlace.length = sizeof(WINDOWPLACEMENT);
   GetWindowPlacement(main->Handle(), &formPlace);

@@ -35,6 +35,8 @@ class TAnimateWindow : public TComponent {
   ~TAnimateWindow() override;
 
   void SetParentComponent(TComponent* Value) override;
+  // A hooked form that goes before the component (one that is owned elsewhere) leaves it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Called after an animated minimize / restore, with the Application object as Sender.
   TNotifyEvent OnMinimize;

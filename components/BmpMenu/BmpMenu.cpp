@@ -10,9 +10,8 @@ TBmpMenu::TBmpMenu(TComponent* AOwner) : TCustomBmpMenu(AOwner), FPicture(std::m
 
 TBmpMenu::~TBmpMenu() {
   FPicture->OnChange = nullptr;
-  // The entry must not go on showing a freed bitmap. When the owner goes, the menu goes too.
-  const bool ownerGoing = Owner() && (Owner()->ComponentState & csDestroying);
-  if (FItem && FItemBitmap && !ownerGoing) {
+  // The entry must not go on showing a freed bitmap, unless the menu goes too.
+  if (FItem && FItemBitmap && !MenuGoing()) {
     FItemBitmap.reset();
     ApplyToItem(false);
   }
@@ -77,6 +76,6 @@ void TBmpMenu::AttachItem(TMenuItem* Value) {
     FTitle.clear();
     ApplyToItem(false);
   }
-  FItem = Value;
+  SetItem(Value);
   UpdateMenu();
 }

@@ -34,9 +34,8 @@ bool IsColorStyle(TMenuStyle Style) { return Style <= msColor16; }
 TBmpMenus::TBmpMenus(TComponent* AOwner) : TCustomBmpMenu(AOwner) {}
 
 TBmpMenus::~TBmpMenus() {
-  // The generated items outlive the component: they show their captions, not freed bitmaps.
-  const bool ownerGoing = Owner() && (Owner()->ComponentState & csDestroying);
-  if (FItem && FBitmaps.Count() > 0 && !ownerGoing) {
+  // Generated items that outlive the component show their captions, not freed bitmaps.
+  if (FItem && FBitmaps.Count() > 0 && !MenuGoing()) {
     ReleaseBitmaps();
     for (int i = 0; i < FItem->Count(); ++i)
       SetMenuItemText(FItem->Handle(), FItem->Items(i)->Command(), false, FItem->Items(i)->Caption());
@@ -174,6 +173,6 @@ void TBmpMenus::AttachItem(TMenuItem* Value) {
     }
     ClearItems();
   }
-  FItem = Value;
+  SetItem(Value);
   UpdateMenu();
 }

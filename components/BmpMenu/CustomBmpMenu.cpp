@@ -32,6 +32,18 @@ void TCustomBmpMenu::Notification(TComponent* AComponent, TOperation Operation) 
   }
 }
 
+bool TCustomBmpMenu::MenuGoing() const {
+  for (const TMenuItem* item = FItem; item; item = item->Parent())
+    if (item->ComponentState & csDestroying) return true;
+  return false;
+}
+
+void TCustomBmpMenu::SetItem(TMenuItem* Value) {
+  if (FItem) FItem->RemoveFreeNotification(this);
+  FItem = Value;
+  if (FItem) FItem->FreeNotification(this);
+}
+
 void TCustomBmpMenu::RedrawMenuBar(TComponent* Menu) {
   auto* mainMenu = dynamic_cast<TMainMenu*>(Menu);
   auto* form = dynamic_cast<TForm*>(Owner());

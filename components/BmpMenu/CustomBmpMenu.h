@@ -1,7 +1,7 @@
 #pragma once
 // TCustomBmpMenu: the common base of TBmpMenu and TBmpMenus. It holds the font, the minimum
 // height and the layout option, rebuilds when its font changes, and forgets its menu item
-// when that item is destroyed.
+// when that item is destroyed, whoever owns it.
 #include <memory>
 
 #include "BmpMenu/BmpStr.h"
@@ -43,6 +43,11 @@ class TCustomBmpMenu : public TComponent {
   // Redraws the menu bar of the owning form when Menu is that form's main menu.
   void RedrawMenuBar(TComponent* Menu);
   bool Designing() const { return ComponentState & csDesigning; }
+  // Whether the attached item, or the menu that holds it, is being destroyed: then nothing of
+  // the menu needs to be shown again.
+  bool MenuGoing() const;
+  // Writes the attached item, asking to hear of its destruction whoever owns it.
+  void SetItem(TMenuItem* Value);
 
   TMenuItem* FItem = nullptr;  // the attached item, not owned
 

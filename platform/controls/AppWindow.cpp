@@ -13,16 +13,14 @@ LRESULT TAppWindow::DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (FIconic) break;
       const TRect from = FBounds;
       HideForms();
-      ZoomToTaskbar(from, FHost.MainWindow());
+      ZoomToTaskbar(FZoom, from, FHost.MainWindow());
       break;
     }
     case SC_RESTORE: {
       if (!FIconic) break;
-      // Restored from here on, so that what the desktop reports meanwhile asks for nothing more.
       FIconic = false;
-      ZoomFromTaskbar(FBounds, FHost.MainWindow());
-      FIconic = true;
-      ShowForms();
+      FShowPending = true;
+      ZoomFromTaskbar(FZoom, FBounds, FHost.MainWindow(), [this] { FormsBack(); });
       break;
     }
     default: break;
@@ -46,7 +44,12 @@ void TAppWindow::Place(const WINDOWPOS& Pos) {
 void TAppWindow::Show(int CmdShow) {
   switch (CmdShow) {
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED: HideForms(); break;
+    case SW_SHOWMINIMIZED:
+      if (FIconic) break;
+      // Without animation: a restore's animation that is still running goes, its forms stay hidden.
+      FZoom.Stop();
+      HideForms();
+      break;
     case SW_RESTORE:
     case SW_SHOWNORMAL: ShowForms(); break;
     default: break;
@@ -60,8 +63,10 @@ void TAppWindow::Activate() {
 void TAppWindow::HideForms() {
   if (FIconic) return;
   FIconic = true;
-  FHidden.clear();
   QWidget* main = FHost.MainWindow();
+  // A restore whose forms have not come back yet is taken back: they are hidden still.
+  if (!FShowPending) FHidden.clear();
+  FShowPending = false;
   for (QWidget* w : FHost.Windows()) {
     if (w == main || !w->isVisible()) continue;
     w->hide();
@@ -74,6 +79,12 @@ void TAppWindow::HideForms() {
 void TAppWindow::ShowForms() {
   if (!FIconic) return;
   FIconic = false;
+  FZoom.Stop();
+  FormsBack();
+}
+
+void TAppWindow::FormsBack() {
+  FShowPending = false;
   QWidget* main = FHost.MainWindow();
   if (main && main->isMinimized()) main->showNormal();
   for (const QPointer<QWidget>& w : FHidden)

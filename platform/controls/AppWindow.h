@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/MinimizeZoom.h"
 #include "controls/WinApi.h"
 
 class QWidget;
@@ -24,6 +25,8 @@ class TAppWindow : public TWindowHandle {
 
   // WM_SYSCOMMAND with SC_MINIMIZE / SC_RESTORE: minimizes or restores the application with
   // the animation that goes with it, between the window's rectangle and the task-bar button.
+  // Either takes effect at once; the animation goes on from the event loop (the forms come
+  // back when it ends), and a request that comes meanwhile takes it over.
   LRESULT DefaultHandling(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   TRect Bounds() const override { return FBounds; }
   void Place(const WINDOWPOS& Pos) override;
@@ -39,10 +42,16 @@ class TAppWindow : public TWindowHandle {
  private:
   void HideForms();
   void ShowForms();
+  // Shows the forms that minimizing hid and brings the main form to the front.
+  void FormsBack();
   THost FHost;
   TRect FBounds;
+  // As last asked: the forms may still wait for the restore's animation to end.
   bool FIconic = false;
+  // Restored, with the forms still hidden until the animation has ended.
+  bool FShowPending = false;
   bool FEnabled = true;
   // The forms that minimizing hid, to be shown again on restore.
   std::vector<QPointer<QWidget>> FHidden;
+  TCaptionZoom FZoom;
 };

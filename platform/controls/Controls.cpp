@@ -161,6 +161,9 @@ HWND TWinControl::Handle() {
 
 void TWinControl::HandleNeeded() {
   if (FHandle) return;
+  // A window made now would outlive its control or hook what is being taken apart.
+  for (const TWinControl* c = this; c; c = c->FParent)
+    if (c->ComponentState & csDestroying) return;
   if (FParent) FParent->HandleNeeded();
   if (!FHandle) CreateHandle();
 }

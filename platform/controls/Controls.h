@@ -130,7 +130,8 @@ class TWinControl : public TControl {
   // The window handle; asking for it creates the window (its parent's first). A child's
   // window is created with its parent's and destroyed before it; each gets WM_CREATE and
   // WM_DESTROY through its window procedure. A control that handles WM_DESTROY destroys its
-  // window in its own destructor, while it is still itself.
+  // window in its own destructor, while it is still itself. A control that is being destroyed,
+  // or whose parent is, gets no window: its handle stays none.
   HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
   void HandleNeeded();

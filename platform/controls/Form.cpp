@@ -178,7 +178,9 @@ void TForm::SetMenu(TMainMenu* Value) {
     FFrame->layout()->setMenuBar(nullptr);
     FMenu->MenuBar()->setParent(nullptr);
   }
+  if (FMenu) FMenu->RemoveFreeNotification(this);
   FMenu = Value;
+  if (FMenu) FMenu->FreeNotification(this);
   if (FMenu && FMenu->MenuBar()) FFrame->layout()->setMenuBar(FMenu->MenuBar());
   SyncOuterSize();
   AlignControls();
@@ -196,7 +198,9 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation) {
 TWinControl* TForm::ActiveControl() const { return FActiveControl; }
 
 void TForm::SetActiveControl(TWinControl* Value) {
+  if (FActiveControl) FActiveControl->RemoveFreeNotification(this);
   FActiveControl = Value;
+  if (FActiveControl) FActiveControl->FreeNotification(this);
   if (Value && FFrame->isVisible()) Value->SetFocus();
 }
 

@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +12,7 @@
 #include <cmath>
 
 #include "controls/DesktopX11.h"
+#include "controls/EventGuard.h"
 
 namespace {
 
@@ -77,69 +76,112 @@ Integer Between(Integer A, Integer B, double T) { return static_cast<Integer>(st
 
 bool ZoomDrawnHere() { return QGuiApplication::platformName() == QLatin1String("xcb") && !CompositorRunning(); }
 
-void ZoomToTaskbar(const TRect& Strip, QWidget* Window) {
-  if (!ZoomDrawnHere()) return;
-  ZoomCaption(CaptionBand(Strip, Window), ButtonRect(Strip, Window));
-}
-
-void ZoomFromTaskbar(const TRect& Strip, QWidget* Window) {
-  if (!ZoomDrawnHere()) return;
-  ZoomCaption(ButtonRect(Strip, Window), CaptionBand(Strip, Window));
-}
-
-TZoomRun ZoomCaption(const TRect& From, const TRect& To, int Duration) {
-  TZoomRun run;
-  run.From = From;
-  run.To = To;
-  TZoomWindow zoom;
-  zoom.setGeometry(ToQRect(From));
-  zoom.show();
-  // The clock starts once the display shows the window (soon, but a busy server may lag).
-  QElapsedTimer exposing;
-  exposing.start();
-  while (!(zoom.windowHandle() && zoom.windowHandle()->isExposed()) && exposing.elapsed() < 250) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(2);
+namespace {
+void ZoomIfDrawnHere(TCaptionZoom& Zoom, const TRect& From, const TRect& To, std::function<void()> Ended) {
+  if (ZoomDrawnHere()) {
+    Zoom.Start(From, To, std::move(Ended));
+    return;
   }
+  Zoom.Stop();
+  if (Ended) Ended();
+}
+}  // namespace
 
-  QScreen* screen = zoom.screen() ? zoom.screen() : QGuiApplication::primaryScreen();
+void ZoomToTaskbar(TCaptionZoom& Zoom, const TRect& Strip, QWidget* Window, std::function<void()> Ended) {
+  ZoomIfDrawnHere(Zoom, CaptionBand(Strip, Window), ButtonRect(Strip, Window), std::move(Ended));
+}
+
+void ZoomFromTaskbar(TCaptionZoom& Zoom, const TRect& Strip, QWidget* Window, std::function<void()> Ended) {
+  ZoomIfDrawnHere(Zoom, ButtonRect(Strip, Window), CaptionBand(Strip, Window), std::move(Ended));
+}
+
+struct TCaptionZoom::TState {
+  std::unique_ptr<TZoomWindow> Window;  // only while a zoom runs
+  QTimer Ticks;
+  QElapsedTimer Exposing;  // since the window was asked to show
+  QElapsedTimer Clock;     // since the first frame the display could show
+  bool ClockStarted = false;
+  int Duration = 200;
+  TRect Now;  // where the zoom has got to
+  std::function<void()> Ended;
+  TZoomRun Run;
+  qint64 FirstFrame = -1, LastFrame = 0;
+};
+
+TCaptionZoom::TCaptionZoom() : F(std::make_unique<TState>()) {
+  F->Ticks.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&F->Ticks, &QTimer::timeout, [this] { Tick(); });
+}
+
+TCaptionZoom::~TCaptionZoom() { Stop(); }
+
+bool TCaptionZoom::Running() const { return F->Window != nullptr; }
+
+void TCaptionZoom::Start(const TRect& From, const TRect& To, std::function<void()> Ended, int Duration) {
+  const TRect from = Running() ? F->Now : From;
+  if (!F->Window) F->Window = std::make_unique<TZoomWindow>();
+  F->Ended = std::move(Ended);
+  F->Duration = std::max(1, Duration);
+  F->Now = from;
+  F->Run = TZoomRun{from, To, 0, 0};
+  F->FirstFrame = -1;
+  F->LastFrame = 0;
+  F->ClockStarted = false;
+  F->Window->setGeometry(ToQRect(from));
+  F->Window->show();
+  F->Exposing.start();
+  QScreen* screen = F->Window->screen() ? F->Window->screen() : QGuiApplication::primaryScreen();
   const double rate = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60.0;
-  const int interval = std::clamp(static_cast<int>(1000.0 / rate), 4, 33);
+  F->Ticks.start(std::clamp(static_cast<int>(1000.0 / rate), 4, 33));
+  Tick();
+}
 
-  QElapsedTimer clock;
-  clock.start();
-  qint64 firstFrame = -1, lastFrame = 0;
-  QEventLoop loop;
-  bool done = false;
-  QTimer ticks;
-  ticks.setTimerType(Qt::PreciseTimer);
-  ticks.setInterval(interval);
-  auto step = [&] {
-    const double t = std::min(1.0, static_cast<double>(clock.elapsed()) / Duration);
-    const QRect r(QPoint(Between(From.Left, To.Left, t), Between(From.Top, To.Top, t)),
-                  QPoint(Between(From.Right, To.Right, t) - 1, Between(From.Bottom, To.Bottom, t) - 1));
-    zoom.setGeometry(r.isValid() ? r : QRect(r.topLeft(), QSize(1, 1)));
-    zoom.repaint();
-    if (zoom.windowHandle() && zoom.windowHandle()->isExposed()) {
-      ++run.Frames;
-      lastFrame = clock.elapsed();
-      if (firstFrame < 0) firstFrame = lastFrame;
-    }
-    if (t >= 1.0) {
-      done = true;
-      loop.quit();
-    }
-  };
-  QObject::connect(&ticks, &QTimer::timeout, &loop, step);
-  ticks.start();
-  step();
-  // Paints and the window system go on meanwhile; keys and clicks wait for the end.
-  if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  ticks.stop();
-  zoom.hide();
-  run.Milliseconds = firstFrame < 0 ? 0 : static_cast<int>(lastFrame - firstFrame);
-  Last = run;
-  return run;
+void TCaptionZoom::Tick() {
+  if (!F->Window) return;
+  const bool exposed = F->Window->windowHandle() && F->Window->windowHandle()->isExposed();
+  if (!F->ClockStarted) {
+    // The clock starts once the display shows the window (soon, but a busy server may lag).
+    if (!exposed && F->Exposing.elapsed() < 250) return;
+    F->Clock.start();
+    F->ClockStarted = true;
+  }
+  const TRect& from = F->Run.From;
+  const TRect& to = F->Run.To;
+  const double t = std::min(1.0, static_cast<double>(F->Clock.elapsed()) / F->Duration);
+  F->Now = Rect(Between(from.Left, to.Left, t), Between(from.Top, to.Top, t), Between(from.Right, to.Right, t),
+                Between(from.Bottom, to.Bottom, t));
+  const QRect r(QPoint(F->Now.Left, F->Now.Top), QPoint(F->Now.Right - 1, F->Now.Bottom - 1));
+  F->Window->setGeometry(r.isValid() ? r : QRect(r.topLeft(), QSize(1, 1)));
+  F->Window->repaint();
+  if (exposed) {
+    ++F->Run.Frames;
+    F->LastFrame = F->Clock.elapsed();
+    if (F->FirstFrame < 0) F->FirstFrame = F->LastFrame;
+  }
+  if (t >= 1.0) Finish();
+}
+
+void TCaptionZoom::Finish() {
+  F->Run.Milliseconds = F->FirstFrame < 0 ? 0 : static_cast<int>(F->LastFrame - F->FirstFrame);
+  Last = F->Run;
+  std::function<void()> ended = std::move(F->Ended);
+  Stop();
+  if (ended) Guarded(ended);
+}
+
+void TCaptionZoom::Stop() {
+  F->Ticks.stop();
+  F->Ended = nullptr;
+  if (F->Window) {
+    F->Window->hide();
+    F->Window.reset();
+  }
 }
 
 const TZoomRun& LastZoom() { return Last; }
+
+bool ZoomShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<TZoomWindow*>(w) && w->isVisible()) return true;
+  return false;
+}

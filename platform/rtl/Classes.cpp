@@ -37,11 +37,47 @@ TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
 
+void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
+  Component->Destroying();
+  void* whole = dynamic_cast<void*>(Component);
+  Component->~TComponent();
+  ::operator delete(whole);
+}
+
 TComponent::~TComponent() {
-  ComponentState |= csDestroying;
+  Destroying();
+  // Each one told forgets this component, and this one forgets it.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    other->RemoveNotification(this);
+    other->Notification(this, opRemove);
+  }
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
+
+void TComponent::Destroying() {
+  if (ComponentState & csDestroying) return;
+  ComponentState |= csDestroying;
+  for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (FOwner && AComponent->FOwner == FOwner) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()) return;
+  FFreeNotifies.push_back(AComponent);
+  AComponent->FreeNotification(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  RemoveNotification(AComponent);
+  AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) { std::erase(FFreeNotifies, AComponent); }
 
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {

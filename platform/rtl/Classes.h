@@ -1,6 +1,7 @@
 #pragma once
 // Object model of the class library: TObject, TPersistent, TComponent and the notify event.
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class TComponent : public TPersistent {
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
+  // Deleting a component marks it and everything it owns as destroying before the first
+  // destructor runs, so that what goes with it can tell.
+  void operator delete(TComponent* Component, std::destroying_delete_t);
 
   TComponent* Owner() const { return FOwner; }
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
@@ -61,8 +65,16 @@ class TComponent : public TPersistent {
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
 
-  // Sent to every component of the owner when one is inserted or removed.
+  // Sent to every component of the owner when one is inserted or removed, and with opRemove
+  // to every component that asked for a free notification when this one is destroyed.
   virtual void Notification(TComponent* AComponent, TOperation Operation) {}
+  // AComponent is told (Notification opRemove) when this component is destroyed, whoever
+  // owns the two; and this one when AComponent is. Components of one owner hear of each
+  // other's removal from the owner already.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+  // Marks this component and all it owns as destroying (csDestroying).
+  void Destroying();
   // Called by the layout loader once all components are created and their references resolved.
   virtual void Loaded();
   // Called by the layout loader for a component read as part of a form, with that form.
@@ -73,6 +85,8 @@ class TComponent : public TPersistent {
   void DestroyComponents();
 
  private:
+  void RemoveNotification(TComponent* AComponent);
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
 };

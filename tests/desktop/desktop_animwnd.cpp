@@ -43,6 +43,11 @@ void XdoTool(const QString& Command, QWidget* Window) {
   RunTool(QStringLiteral("xdotool"), {Command, QString::number(Window->winId())});
 }
 
+// Runs a line of the shell with the window's id as $1: requests that follow each other closely.
+void XdoScript(const QString& Script, QWidget* Window) {
+  RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), Script, QStringLiteral("sh"), QString::number(Window->winId())});
+}
+
 class Desktop : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -86,6 +91,8 @@ class Desktop : public ::testing::Test {
     XdoTool(QStringLiteral("windowminimize"), Window);
     ASSERT_TRUE(WaitFor([&] { return Minimized > minimized && Window->isMinimized(); })) << "not minimized";
     EXPECT_EQ(IsIconic(Application->Handle()), TRUE);
+    // The zoom goes on from the event loop.
+    ASSERT_TRUE(WaitFor([] { return !ZoomShown(); }));
     EXPECT_EQ(Minimized, minimized + 1);
     // The zoom ran from the strip along the window's top edge.
     EXPECT_GT(LastZoom().Frames, 0);
@@ -96,6 +103,7 @@ class Desktop : public ::testing::Test {
     XdoTool(QStringLiteral("windowactivate"), Window);
     ASSERT_TRUE(WaitFor([&] { return Restored > restored && !Window->isMinimized() && Window->isVisible(); }))
         << "not restored";
+    ASSERT_TRUE(WaitFor([] { return !ZoomShown(); }));
     EXPECT_EQ(IsIconic(Application->Handle()), FALSE);
     EXPECT_EQ(Restored, restored + 1);
     EXPECT_GT(LastZoom().Frames, 0);
@@ -128,6 +136,48 @@ TEST_F(Desktop, AButtonThatAPanelNamesIsWhereTheZoomGoes) {
   EXPECT_EQ(*IconGeometry(Window), button);
   MinimizeAndRestore();
   EXPECT_EQ(LastZoom().From, button);
+}
+
+TEST_F(Desktop, AnActivationSoonAfterAMinimizeEndsShownAndTakesTyping) {
+  const HWND app = Application->Handle();
+  Form1->Memo1->SetFocus();
+  // 0, 60 and 120 ms: within the minimize's zoom or just after the desktop has iconified.
+  for (const char* delay : {"0", "0.06", "0.12"}) {
+    SCOPED_TRACE(std::string("activated ") + delay + " s after the minimize");
+    Minimized = Restored = 0;
+    Form1->Memo1->SetText("");
+    XdoScript(QStringLiteral("xdotool windowminimize $1; sleep %1; xdotool windowactivate $1").arg(delay), Window);
+    ASSERT_TRUE(WaitFor([&] {
+      return !Window->isMinimized() && Window->isVisible() && Window->isActiveWindow() && !IsIconic(app) && !ZoomShown();
+    })) << "not shown";
+    // Whatever the desktop still reports changes nothing.
+    WaitFor([] { return false; }, 1);
+    EXPECT_FALSE(Window->isMinimized());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(IsIconic(app), FALSE);
+    EXPECT_FALSE(ZoomShown());
+    // Each request the program saw took effect once: both, or neither where the desktop had
+    // brought the window back before the program looked.
+    EXPECT_EQ(Restored, Minimized);
+    EXPECT_LE(Minimized, 1);
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abc")});
+    EXPECT_TRUE(WaitFor([&] { return Form1->Memo1->Text() == "abc"; }, 30)) << "typed: " << Form1->Memo1->Text();
+  }
+}
+
+TEST_F(Desktop, AMinimizeDuringTheRestoreEndsMinimized) {
+  const HWND app = Application->Handle();
+  XdoTool(QStringLiteral("windowminimize"), Window);
+  ASSERT_TRUE(WaitFor([&] { return Minimized == 1 && Window->isMinimized() && !ZoomShown(); }));
+  XdoScript(QStringLiteral("xdotool windowactivate $1; sleep 0.06; xdotool windowminimize $1"), Window);
+  ASSERT_TRUE(WaitFor([&] { return Restored > 0 && Minimized > Restored && Window->isMinimized() && IsIconic(app) && !ZoomShown(); }))
+      << "not restored and minimized again: " << Restored << " restores, " << Minimized << " minimizes";
+  WaitFor([] { return false; }, 1);
+  EXPECT_TRUE(Window->isMinimized());
+  EXPECT_EQ(IsIconic(app), TRUE);
+  EXPECT_FALSE(ZoomShown());
+  EXPECT_EQ(Minimized, 2);
+  EXPECT_EQ(Restored, 1);
 }
 
 }  // namespace
