@@ -16,6 +16,9 @@ packages=(
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
   # session bus.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
+  # The accessibility bus and a screen reader's client of it (Python's AT-SPI binding) for the
+  # screen-reader test.
+  at-spi2-core python3-pyatspi
 )
 # Extra packages a script needs for itself (the sanitizer and fuzzing builds: clang).
 packages+=("$@")

@@ -57,6 +57,7 @@ void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesir
   if (!Sel.Empty()) Painter.InvalidateLines(b0, b1 + 1);
   Doc.SealUndo();
   Caret.Moved();
+  if (Watcher) Watcher->SelectionMoved();
 }
 
 void TMemoPane::MoveCaret(Integer P, bool Extend, bool KeepDesiredX) {
@@ -206,6 +207,7 @@ void TMemoPane::Undo(bool Redo) {
 void TMemoPane::Edited() {
   ScrollToCaret();
   Caret.Moved();
+  if (Watcher) Watcher->SelectionMoved();
   if (OnChange) OnChange();
 }
 
@@ -220,6 +222,10 @@ void TMemoPane::SetText(AnsiString&& Value) {
 }
 
 // ---- the document's changes ----------------------------------------------------------------
+
+void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
+  if (Watcher) Watcher->TextChanging(Pos, Removed);
+}
 
 void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
   // The lines are brought in step with nothing selected, the caret after the new text.
@@ -239,6 +245,7 @@ void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
     // the text redraws what it needs from Change.
     Painter.RenderNow(ch.FirstLine, ch.EndLine);
   }
+  if (Watcher) Watcher->TextChanged(Pos, Removed, Inserted);
 }
 
 void TMemoPane::TextReset() {
@@ -252,4 +259,8 @@ void TMemoPane::TextReset() {
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
   Caret.Moved();
+  if (Watcher) {
+    Watcher->TextReset();
+    Watcher->SelectionMoved();
+  }
 }
