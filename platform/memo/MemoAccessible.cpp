@@ -353,12 +353,10 @@ void TMemoAccessible::TextChanged(Integer Pos, Integer, Integer Inserted) {
   if (!FRemoved.isEmpty()) {
     QAccessibleTextRemoveEvent removed(object(), static_cast<int>(FRemovedAt), FRemoved);
     FRemoved.clear();
-    FToldCaretChar = removed.cursorPosition();
     QAccessible::updateAccessibility(&removed);
   }
   if (Inserted > 0) {
     QAccessibleTextInsertEvent inserted(object(), static_cast<int>(CharOf(Pos)), TextOf(Pos, Pos + Inserted));
-    FToldCaretChar = inserted.cursorPosition();
     QAccessible::updateAccessibility(&inserted);
   }
 }
