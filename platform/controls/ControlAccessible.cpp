@@ -2,8 +2,6 @@
 
 #include <QAccessibleWidget>
 
-#include "controls/FormFrame.h"
-
 namespace {
 class TStatusAccessible : public QAccessibleWidget {
  public:
@@ -14,8 +12,8 @@ class TStatusAccessible : public QAccessibleWidget {
   }
 };
 
-// A form's client area: its controls, without those that are hidden (a control whose Visible is
-// off is no part of the window the user sees).
+// A plain window that holds controls (a form's client area, a panel): its child windows, without
+// those that are hidden (a control whose Visible is off is no part of the window the user sees).
 class TClientAccessible : public QAccessibleWidget {
  public:
   explicit TClientAccessible(QWidget* Client) : QAccessibleWidget(Client, QAccessible::Client) {}
@@ -39,10 +37,9 @@ class TClientAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* ControlFactory(const QString&, QObject* Object) {
   if (auto* panel = dynamic_cast<TStatusPanel*>(Object)) return new TStatusAccessible(panel);
-  // The client area is the plain widget inside a form's frame.
+  // Only a plain widget: every other kind keeps the view Qt gives it.
   auto* w = qobject_cast<QWidget*>(Object);
-  if (w && w->metaObject() == &QWidget::staticMetaObject && dynamic_cast<TFormFrame*>(w->parentWidget()))
-    return new TClientAccessible(w);
+  if (w && w->metaObject() == &QWidget::staticMetaObject && !w->isWindow()) return new TClientAccessible(w);
   return nullptr;
 }
 }  // namespace

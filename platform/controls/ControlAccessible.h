@@ -1,7 +1,7 @@
 #pragma once
 // How assistive technology sees the controls' windows where Qt's own view would mislead: the
-// status bar's panel is a status bar that reads as its text, and a form's hidden controls are
-// not among its children. Platform-internal.
+// status bar's panel is a status bar that reads as its text, and hidden controls are not among
+// their parent's children. Platform-internal.
 #include <QLabel>
 
 // The status bar's window.
