@@ -77,23 +77,23 @@ QAccessibleInterface* TMemoAccessible::childAt(int, int) const { return nullptr;
 
 // ---- characters and bytes ----------------------------------------------------------------------
 
+Integer TMemoAccessible::Count(Integer From, Integer To) const {
+  Integer n = 0;
+  for (int len; From < To; From += len, ++n) FPane.Doc.CharAt(From, len);
+  return n;
+}
+
 Integer TMemoAccessible::CharOf(Integer Byte) const {
-  const TMemoDocument& doc = FPane.Doc;
-  Byte = std::clamp<Integer>(Byte, 0, doc.Length());
+  Byte = std::clamp<Integer>(Byte, 0, FPane.Doc.Length());
   if (Byte < FMarkByte) FMarkByte = FMarkChar = 0;
-  auto count = [&doc](Integer From, Integer To) {
-    Integer n = 0;
-    for (int len; From < To; From += len, ++n) doc.CharAt(From, len);
-    return n;
-  };
   // The mark moves to the start of the line: typing and deleting on it count from there.
   const TMemoLayout& layout = FPane.Scroll.Layout;
   const Integer lineStart = layout.LineStart(layout.LineFromChar(Byte));
   if (lineStart > FMarkByte) {
-    FMarkChar += count(FMarkByte, lineStart);
+    FMarkChar += Count(FMarkByte, lineStart);
     FMarkByte = lineStart;
   }
-  return FMarkChar + count(FMarkByte, Byte);
+  return FMarkChar + Count(FMarkByte, Byte);
 }
 
 Integer TMemoAccessible::ByteOf(Integer Char) const {
@@ -127,7 +127,11 @@ QString TMemoAccessible::TextOf(Integer Lo, Integer Hi) const {
 
 // ---- reading -------------------------------------------------------------------------------------
 
-int TMemoAccessible::characterCount() const { return static_cast<int>(CharOf(FPane.Doc.Length())); }
+int TMemoAccessible::characterCount() const {
+  // Asked for often; counted from the mark without moving it away from the caret's line.
+  if (FCount < 0) FCount = FMarkChar + Count(FMarkByte, FPane.Doc.Length());
+  return static_cast<int>(FCount);
+}
 
 QString TMemoAccessible::text(int StartOffset, int EndOffset) const {
   const int count = characterCount();
@@ -338,6 +342,7 @@ void TMemoAccessible::replaceText(int StartOffset, int EndOffset, const QString&
 void TMemoAccessible::TextChanging(Integer Pos, Integer Removed) {
   // Counting from the mark stays right only while the text before it stays.
   if (Pos < FMarkByte) FMarkByte = FMarkChar = 0;
+  FCount = -1;
   FTextMoved = true;
   FRemoved.clear();
   if (Removed == 0 || !QAccessible::isActive()) return;

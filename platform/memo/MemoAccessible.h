@@ -67,6 +67,8 @@ class TMemoAccessible : public QAccessibleWidget,
   struct TSpan {
     Integer Lo, Hi;
   };
+  // The characters in the bytes [From, To).
+  Integer Count(Integer From, Integer To) const;
   // Byte offsets to character offsets and back.
   Integer CharOf(Integer Byte) const;
   Integer ByteOf(Integer Char) const;
@@ -80,6 +82,8 @@ class TMemoAccessible : public QAccessibleWidget,
   // A known place: byte FMarkByte (a character's start) is character FMarkChar; counting starts
   // there instead of at the text's start while the text before it stays.
   mutable Integer FMarkByte = 0, FMarkChar = 0;
+  // The characters of the whole text, -1 until counted.
+  mutable Integer FCount = -1;
   // The caret and selection last told, in bytes and in characters; FTextMoved: the text changed
   // since, so the same bytes may be other characters. And the removal being made.
   Integer FToldCaret = -1, FToldLo = -1, FToldHi = -1;
