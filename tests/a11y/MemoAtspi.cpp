@@ -62,6 +62,7 @@ struct THeard {
   QString Type;
   int Detail1, Detail2;
   QString Text;
+  QString Role;  // of the object it came from
 };
 
 class ScreenReader : public ::testing::Test {
@@ -123,7 +124,8 @@ class ScreenReader : public ::testing::Test {
     for (const QJsonValue& v : reader->Ask({{"cmd", "events"}})["events"].toArray()) {
       const QJsonObject e = v.toObject();
       if (e["type"].toString().startsWith(Kind))
-        out.push_back({e["type"].toString(), e["detail1"].toInt(), e["detail2"].toInt(), e["text"].toString()});
+        out.push_back({e["type"].toString(), e["detail1"].toInt(), e["detail2"].toInt(), e["text"].toString(),
+                       e["role"].toString()});
     }
     return out;
   }
@@ -202,9 +204,9 @@ TEST_F(ScreenReader, AnInsertionAndADeletionAreHeardOnceWithCharacterOffsets) {
   Key(Qt::Key_Backspace);
   // Each change once, with the caret after it (Qt's bridge tells no caret with a change).
   const std::vector<THeard> expected = {
-      {"object:text-changed:insert", 4, 1, "c"}, {"object:text-caret-moved", 5, 0, ""},
-      {"object:text-changed:delete", 4, 1, "c"}, {"object:text-caret-moved", 4, 0, ""},
-      {"object:text-changed:delete", 3, 1, "a"}, {"object:text-caret-moved", 3, 0, ""},
+      {"object:text-changed:insert", 4, 1, "c", "text"}, {"object:text-caret-moved", 5, 0, "", "text"},
+      {"object:text-changed:delete", 4, 1, "c", "text"}, {"object:text-caret-moved", 4, 0, "", "text"},
+      {"object:text-changed:delete", 3, 1, "a", "text"}, {"object:text-caret-moved", 3, 0, "", "text"},
   };
   const std::vector<THeard> heard = Heard("object:text-");
   ASSERT_EQ(heard.size(), expected.size());
@@ -214,6 +216,7 @@ TEST_F(ScreenReader, AnInsertionAndADeletionAreHeardOnceWithCharacterOffsets) {
     EXPECT_EQ(heard[i].Detail1, expected[i].Detail1);
     EXPECT_EQ(heard[i].Detail2, expected[i].Detail2);
     EXPECT_EQ(heard[i].Text, expected[i].Text);
+    EXPECT_EQ(heard[i].Role, "text");
   }
   EXPECT_EQ(State()["text"].toString(), QString::fromUtf8("\xE6\xBC\xA2\xE5\xAD\x97 b"));
 }
@@ -236,7 +239,7 @@ TEST_F(ScreenReader, TextSetThroughTheBusIsUndoable) {
   EXPECT_EQ(Memo()->Text(), "\xE6\x96\xB0\xE3\x81\x97\xE3\x81\x84\r\ntext");
   EXPECT_TRUE(Memo()->Modified());
   EXPECT_TRUE(Memo()->CanUndo());
-  Form1->N9->Click();  // "やりなおし"
+  Key(Qt::Key_Z, Qt::ControlModifier);  // the menu's "やりなおし"
   EXPECT_EQ(Memo()->Text(), "old");
   EXPECT_EQ(State()["text"].toString(), "old");
 }
@@ -259,7 +262,7 @@ TEST_F(ScreenReader, ACompositionIsHeardOnlyWhenCommitted) {
   EXPECT_EQ(heard[0].Text, QString::fromUtf8("\xE8\x9A\x8A"));
 }
 
-TEST_F(ScreenReader, TheKeywordWindowAndTheStatusBarAreReadAndHiddenButtonsAreNot) {
+TEST_F(ScreenReader, TheKeywordWindowTheStatusBarAndTheFocusAreReadAndHiddenButtonsAreNot) {
   const QJsonObject main = FindTarget("Untitled.txt");
   bool status = false;
   for (const QJsonValue& v : main["objects"].toArray()) {
@@ -278,6 +281,17 @@ TEST_F(ScreenReader, TheKeywordWindowAndTheStatusBarAreReadAndHiddenButtonsAreNo
   Type(Form2->Memo1, "key");
   EXPECT_EQ(State()["text"].toString(), "key");
   Form2->Memo1->Clear();
+
+  // The focus going from the keyword window back to the main window's memo.
+  Form2->Memo1->Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2->Memo1->Window()->window()));
+  Heard();
+  Memo()->Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Memo()->Window()->window()));
+  bool focused = false;
+  for (const THeard& h : Heard("object:state-changed:focused"))
+    if (h.Detail1 == 1) focused = h.Role == "text";
+  EXPECT_TRUE(focused);
   Form2->Close();
 }
 

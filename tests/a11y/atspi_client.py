@@ -18,7 +18,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 EVENTS = ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved",
-          "object:text-selection-changed")
+          "object:text-selection-changed", "object:state-changed:focused")
 heard = []
 target = None
 
