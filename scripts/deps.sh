@@ -25,6 +25,9 @@ tests=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
   # The install tree and the Debian package.
   desktop-file-utils appstream dpkg-dev lintian
+  # The accessibility bus and a screen reader's client of it (Python's AT-SPI binding) for the
+  # screen-reader test.
+  at-spi2-core python3-pyatspi
 )
 if [ "${1:-}" = "--tests" ]; then
   shift

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "controls/ControlAccessible.h"
 #include "controls/EventGuard.h"
 #include "controls/WidgetWindow.h"
 #include "graphics/QtBridge.h"
@@ -131,6 +132,7 @@ TWinControl::~TWinControl() {
 QWidget* TWinControl::Window() const { return FWindow->Widget.data(); }
 
 void TWinControl::AttachWindow(QWidget* Widget) {
+  InstallControlAccessibility();
   FWindow->Widget = Widget;
   FWindow->Bridge = std::make_unique<TWindowEventBridge>(this);
   Widget->installEventFilter(FWindow->Bridge.get());

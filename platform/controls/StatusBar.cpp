@@ -1,13 +1,12 @@
 #include "controls/StatusBar.h"
 
-#include <QLabel>
-
+#include "controls/ControlAccessible.h"
 #include "graphics/QtBridge.h"
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
   FAlign = alBottom;
   FHeight = 17;
-  auto* label = new QLabel();
+  auto* label = new TStatusPanel();
   label->setFrameShape(QFrame::Panel);
   label->setFrameShadow(QFrame::Sunken);
   label->setContentsMargins(2, 0, 2, 0);

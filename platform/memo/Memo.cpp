@@ -5,6 +5,7 @@
 
 #include "graphics/GlyphFace.h"
 #include "graphics/QtBridge.h"
+#include "memo/MemoAccessible.h"
 #include "memo/MemoCommands.h"
 #include "memo/MemoInput.h"
 #include "memo/MemoLines.h"
@@ -22,6 +23,7 @@ TMemo::TMemo(TComponent* AOwner)
   FHeight = 89;
   FPane->OnChange = [this] { Change(); };
   FPane->UpdateFace();
+  TMemoAccessible::Install();
   auto* window = new TMemoWindow(*this, *FPane, *FCommands, *FInput);
   window->OnEnter = [this] {
     if (OnEnter) OnEnter(this);

@@ -22,7 +22,9 @@ QString ForClipboard(const AnsiString& Bytes) {
   return s;
 }
 
-AnsiString FromClipboard(const QString& Text) {
+}  // namespace
+
+AnsiString DocumentText(const QString& Text) {
   QString s = Text;
   if (int nul = s.indexOf(QChar(0)); nul >= 0) s.truncate(nul);
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -30,7 +32,6 @@ AnsiString FromClipboard(const QString& Text) {
   s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return QStringToCodePage(s);
 }
-}  // namespace
 
 TMemoCommands::TMemoCommands(TMemoPane& Pane) : FPane(Pane) {
   FPrimaryTimer.setSingleShot(true);
@@ -290,7 +291,7 @@ void TMemoCommands::Paste(QClipboard::Mode Mode) {
     const QByteArray bytes = data->data(BytesFormat());
     text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   } else {
-    text = FromClipboard(QGuiApplication::clipboard()->text(Mode));
+    text = DocumentText(QGuiApplication::clipboard()->text(Mode));
   }
   if (!text.empty()) FPane.ReplaceSelection(text, TEditKind::Other);
 }

@@ -8,6 +8,10 @@
 #include "controls/VirtualKeys.h"
 #include "memo/MemoPane.h"
 
+// Text from outside (the clipboard, assistive technology) as document bytes: it ends at a NUL,
+// and every line break becomes CR LF.
+AnsiString DocumentText(const QString& Text);
+
 class TMemoCommands {
  public:
   explicit TMemoCommands(TMemoPane& Pane);

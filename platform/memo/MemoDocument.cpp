@@ -25,6 +25,7 @@ bool TMemoDocument::Replace(Integer Pos, Integer Count, AnsiString Text, TEditKi
   if (static_cast<std::int64_t>(Length()) - Count + static_cast<std::int64_t>(Text.size()) > MaxMemoText) return false;
   const auto inserted = static_cast<Integer>(Text.size());
   AnsiString removed = FBytes.Substr(Pos, Count);
+  if (FListener) FListener->TextChanging(Pos, Count);
   FBytes.Replace(Pos, Count, Text.data(), inserted);
   // The step takes the texts over: a large paste is not copied again.
   FUndo.Record(TUndoStep{Pos, std::move(removed), std::move(Text), AnchorBefore, CaretBefore, Kind});
@@ -39,6 +40,7 @@ bool TMemoDocument::Undo(bool Redo, Integer& Anchor, Integer& Caret) {
   if (!FUndo.Take(Redo, step)) return false;
   const auto removed = static_cast<Integer>(step.Removed.size());
   const auto inserted = static_cast<Integer>(step.Inserted.size());
+  if (FListener) FListener->TextChanging(step.Pos, inserted);
   FBytes.Replace(step.Pos, inserted, step.Removed.data(), removed);
   if (FListener) FListener->TextChanged(step.Pos, inserted, removed);
   Anchor = Snap(step.Pos);
@@ -71,6 +73,7 @@ void TMemoDocument::Reset() {
 bool TMemoDocument::Assign(const AnsiString& Text) {
   const std::size_t n = TextLength(Text);
   if (Holds(Text.data(), n)) return false;
+  if (FListener) FListener->TextChanging(0, Length());
   FBytes.Assign(Text.data(), n);
   Reset();
   return true;
@@ -80,6 +83,7 @@ bool TMemoDocument::Assign(AnsiString&& Text) {
   const std::size_t n = TextLength(Text);
   if (Holds(Text.data(), n)) return false;
   Text.resize(n);
+  if (FListener) FListener->TextChanging(0, Length());
   FBytes.Adopt(std::move(Text));
   Reset();
   return true;

@@ -10,9 +10,11 @@ class TMemoDocument : public TMemoText {
   class TListener {
    public:
     virtual ~TListener() = default;
+    // The bytes [Pos, Pos + Removed) are about to be replaced; they still hold them.
+    virtual void TextChanging(Integer /*Pos*/, Integer /*Removed*/) {}
     // The Removed bytes at Pos were replaced by Inserted bytes.
     virtual void TextChanged(Integer Pos, Integer Removed, Integer Inserted) = 0;
-    // The whole text was replaced.
+    // The whole text was replaced (TextChanging told of it before, for the whole old text).
     virtual void TextReset() = 0;
   };
   void SetListener(TListener* Listener) { FListener = Listener; }

@@ -58,6 +58,7 @@ void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesir
   Doc.SealUndo();
   Caret.Moved();
   if (OnSelectionChanged) OnSelectionChanged();
+  if (Watcher) Watcher->SelectionMoved();
 }
 
 void TMemoPane::MoveCaret(Integer P, bool Extend, bool KeepDesiredX) {
@@ -207,6 +208,7 @@ void TMemoPane::Undo(bool Redo) {
 void TMemoPane::Edited() {
   ScrollToCaret();
   Caret.Moved();
+  if (Watcher) Watcher->SelectionMoved();
   if (OnChange) OnChange();
 }
 
@@ -221,6 +223,10 @@ void TMemoPane::SetText(AnsiString&& Value) {
 }
 
 // ---- the document's changes ----------------------------------------------------------------
+
+void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
+  if (Watcher) Watcher->TextChanging(Pos, Removed);
+}
 
 void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
   // The lines are brought in step with nothing selected, the caret after the new text.
@@ -240,6 +246,7 @@ void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
     // the text redraws what it needs from Change.
     Painter.RenderNow(ch.FirstLine, ch.EndLine);
   }
+  if (Watcher) Watcher->TextChanged(Pos, Removed, Inserted);
 }
 
 void TMemoPane::TextReset() {
@@ -253,4 +260,8 @@ void TMemoPane::TextReset() {
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
   Caret.Moved();
+  if (Watcher) {
+    Watcher->TextReset();
+    Watcher->SelectionMoved();
+  }
 }

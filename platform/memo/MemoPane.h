@@ -12,6 +12,14 @@ class TControl;
 
 class TMemoPane : public TMemoDocument::TListener {
  public:
+  // Someone who follows the text from outside (an assistive technology): it hears the
+  // document's changes after the view has taken them, and the selection once an edit or a move
+  // has settled it.
+  class TWatcher : public TMemoDocument::TListener {
+   public:
+    virtual void SelectionMoved() = 0;
+  };
+
   // Control is the memo: the scroll notices go to it, its font and colours show.
   TMemoPane(TControl& Control, TMemoDocument& Doc);
   ~TMemoPane() override;
@@ -27,6 +35,8 @@ class TMemoPane : public TMemoDocument::TListener {
   std::function<void()> OnChange;
   // After every change of the selection.
   std::function<void()> OnSelectionChanged;
+  // Null while nobody follows the control: typing then costs nothing more.
+  TWatcher* Watcher = nullptr;
 
   QAbstractScrollArea* Window() const { return Scroll.Window; }
   void SetWindow(QAbstractScrollArea* Window);
@@ -57,6 +67,7 @@ class TMemoPane : public TMemoDocument::TListener {
   // EM_LINEINDEX: -1 past the last line, Line -1 the caret's line.
   Integer LineIndex(Integer Line);
 
+  void TextChanging(Integer Pos, Integer Removed) override;
   void TextChanged(Integer Pos, Integer Removed, Integer Inserted) override;
   void TextReset() override;
 

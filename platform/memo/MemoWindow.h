@@ -14,6 +14,7 @@ class TMemoWindow : public QAbstractScrollArea {
  public:
   TMemoWindow(TWinControl& Control, TMemoPane& Pane, TMemoCommands& Commands, TMemoInput& Input);
 
+  TMemoPane& Pane() const { return FPane; }
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
   // Places the viewport for the current size now, before Qt's own resize handling.
   void LayOutViewport() { setViewportMargins(0, 0, 0, 0); }
