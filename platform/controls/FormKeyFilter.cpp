@@ -16,8 +16,12 @@ bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::InputMethod && Watched->isWidgetType() &&
       static_cast<QWidget*>(Watched)->window() == FForm->TopWindow()) {
     const auto* im = static_cast<QInputMethodEvent*>(Event);
-    if (!im->commitString().isEmpty() || !im->preeditString().isEmpty() || !im->attributes().isEmpty())
-      FInputMethodKeys.Answered();
+    // What the input method does for a key it took shows here: text committed, a composition
+    // shown or changed, or one taken back. An empty word while nothing is composed (it sends
+    // one before handing a key back, and after a commit) tells nothing.
+    const bool composing = !im->preeditString().isEmpty();
+    if (!im->commitString().isEmpty() || composing || FComposing) FInputMethodKeys.Answered();
+    FComposing = composing;
     return false;
   }
   if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;

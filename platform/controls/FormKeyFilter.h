@@ -20,4 +20,5 @@ class TFormKeyFilter : public QObject {
   const QEvent* FLastEvent = nullptr;
   QPointer<QWidget> FLastReceiver;
   TInputMethodKeys FInputMethodKeys;
+  bool FComposing = false;  // the input method shows a composition in the window
 };

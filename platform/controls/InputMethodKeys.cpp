@@ -72,8 +72,11 @@ TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
 
 bool TInputMethodKeys::Arrived(const QKeyEvent* Event) {
   if (FPending.empty() || Event->nativeScanCode() == 0) return true;
+  // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
+  // forwards a key it looked at).
   const auto it = std::find_if(FPending.begin(), FPending.end(), [Event](const TPress& p) {
-    return p.Code == Event->nativeScanCode() && p.Time == static_cast<std::uint32_t>(Event->timestamp());
+    return p.Code == Event->nativeScanCode() &&
+           (Event->timestamp() == 0 || p.Time == static_cast<std::uint32_t>(Event->timestamp()));
   });
   if (it == FPending.end()) return true;
   // The input method answers in order: the keys before this one that it kept were taken.

@@ -38,6 +38,15 @@ bool Type(const QString& Letters) { return Xdotool({"type", "--delay", "80", Let
 
 QString U(const char* Utf8) { return QString::fromUtf8(Utf8); }
 
+// Keys typed while the program's event loop runs, as a person types: each is handled as it comes.
+bool KeysLive(const QStringList& Names) {
+  QProcess p;
+  p.start("xdotool", QStringList{"key", "--delay", "80"} + Names);
+  if (!p.waitForStarted()) return false;
+  return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000) &&
+         p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // What the input method last told a widget.
 class TImeLog : public QObject {
  public:
@@ -300,7 +309,7 @@ class MozcSounds : public ::testing::Test {
   // The sounds the device played since the last call; the key codes are cleared with them.
   std::vector<std::string> Heard() {
     const auto& trace = [] { return TSoundPlayer::Instance().Trace(); };
-    QTest::qWaitFor([&] { return trace().Finished == trace().Requested && !trace().Opening; }, Patience);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trace().Finished == trace().Requested && !trace().Opening; }, Patience));
     TSoundPlayer::Instance().Shutdown();
     QFile f(dir.filePath("played.raw"));
     std::vector<std::string> names;
@@ -339,7 +348,7 @@ TEST_F(MozcSounds, EveryKeyTheInputMethodTakesTapsOnceAndTypesOnce) {
     SCOPED_TRACE(r.What);
     std::size_t keys = 0;
     for (const Step& s : r.Steps) {
-      ASSERT_TRUE(Keys(s.Keys));
+      ASSERT_TRUE(KeysLive(s.Keys));
       keys += static_cast<std::size_t>(s.Keys.size());
       ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == s.Preedit && codes.size() >= keys; }, Patience))
           << log.Preedit.toStdString() << " after " << s.Keys.join(' ').toStdString() << ", " << codes.size()
@@ -356,13 +365,13 @@ TEST_F(MozcSounds, EveryKeyTheInputMethodTakesTapsOnceAndTypesOnce) {
 
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
   // Zenkaku/Hankaku turns the input method off: a letter then types itself and taps as itself.
-  ASSERT_TRUE(Keys({"Zenkaku_Hankaku"}));
+  ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
-  ASSERT_TRUE(Keys({"x"}));
+  ASSERT_TRUE(KeysLive({"x"}));
   ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience)) << Form1->Memo1->Text();
-  ASSERT_TRUE(Keys({"Zenkaku_Hankaku"}));
+  ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
-  ASSERT_TRUE(Keys({"Hiragana"}));
+  ASSERT_TRUE(KeysLive({"Hiragana"}));
   QTest::qWait(500);
   EXPECT_EQ(codes, (std::vector<Word>{VK_KANJI, 'X', VK_KANJI, VK_DBE_HIRAGANA}));
   EXPECT_EQ(Heard(), (std::vector<std::string>{"CHIME", "TAP", "CHIME"}));
