@@ -23,6 +23,11 @@
 #include <cstdlib>
 #include <thread>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "Unit1.h"
@@ -265,8 +270,25 @@ long ContextSwitches() {
   return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
+// The CPU time the sound server has used so far (BENCH_SOUND_SERVER_PID names it); -1 without.
+double ServerCpuMs() {
+  const char* pid = std::getenv("BENCH_SOUND_SERVER_PID");
+  if (!pid || !*pid) return -1;
+  std::ifstream f(std::string("/proc/") + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // utime and stime are fields 14 and 15, counted after the command's closing parenthesis.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A minute of an idle editor, after some typing: a document open, the caret in it, nothing
-// typed. The event loop runs as the program's does.
+// typed. The event loop runs as the program's does. Counted from the end of the last sound
+// (the device still open for a moment, the caret still blinking), and again from the moment
+// the device has gone to sleep to the end of the minute.
 void Idle(benchmark::State& state, const char* Driver) {
   UseDriver(Driver);
   Window w;
@@ -274,18 +296,40 @@ void Idle(benchmark::State& state, const char* Driver) {
   QWidget* memo = Form1->Memo1->Window();
   Form1->Memo1->SetFocus();
   for (int i = 0; i < 20; ++i) QTest::keyClick(memo, Qt::Key(Qt::Key_A + i % 26));
-  WaitStarted();
-  const int seconds = 60;
+  while (Player().Trace().Finished != Player().Trace().Requested && Player().Trace().DeviceOpen)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
   for (auto _ : state) {
+    const double serverCpu0 = ServerCpuMs();
     const long switches0 = ContextSwitches();
     const auto callbacks0 = Player().Trace().Callbacks;
     const auto t0 = Clock::now();
-    RunQuietly(std::chrono::seconds(seconds));
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    // Looks once a quarter second until the device sleeps, then not at all.
+    long switchesAsleep = -1;
+    std::uint64_t callbacksAsleep = 0;
+    Clock::time_point asleep;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (Player().Trace().DeviceOpen) return;
+      switchesAsleep = ContextSwitches();
+      callbacksAsleep = Player().Trace().Callbacks;
+      asleep = Clock::now();
+      look.stop();
+    });
+    look.start(250);
+    RunQuietly(std::chrono::seconds(60));
+    const auto end = Clock::now();
+    const double s = std::chrono::duration<double>(end - t0).count();
     state.SetIterationTime(s);
     state.counters["context_switches_per_s"] = static_cast<double>(ContextSwitches() - switches0) / s;
     state.counters["callbacks_per_s"] = static_cast<double>(Player().Trace().Callbacks - callbacks0) / s;
+    if (switchesAsleep >= 0) {
+      const double a = std::chrono::duration<double>(end - asleep).count();
+      state.counters["asleep_after_s"] = std::chrono::duration<double>(asleep - t0).count();
+      state.counters["asleep_context_switches_per_s"] = static_cast<double>(ContextSwitches() - switchesAsleep) / a;
+      state.counters["asleep_callbacks_per_s"] = static_cast<double>(Player().Trace().Callbacks - callbacksAsleep) / a;
+    }
     state.counters["device_open_at_end"] = Player().Trace().DeviceOpen;
+    if (serverCpu0 >= 0) state.counters["server_cpu_ms"] = ServerCpuMs() - serverCpu0;
   }
 }
 void BM_Idle60s_WithDevice(benchmark::State& state) { Idle(state, DeviceDriver()); }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 static_assert(TSoundPlayer::MaxSounds < 255, "a slot and none fit in the low byte of a cue");
@@ -144,7 +143,8 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
 // ---- the keeper thread -------------------------------------------------------------------
 
 void TSoundPlayer::Keep() {
-  std::optional<Clock::time_point> quietSince;
+  // Since when the device has played nothing (the epoch: it is playing).
+  Clock::time_point quietSince{};
   std::unique_lock<std::mutex> lock(FMutex);
   for (;;) {
     // Asleep until asked, unless a device is open and must be watched.
@@ -167,14 +167,14 @@ void TSoundPlayer::Keep() {
       if (!FDevice && now >= FNextAttempt) OpenDevice();
       if (FDevice) ConvertSounds();
       FOpening.store(false);
-      quietSince.reset();
+      quietSince = {};
     }
     if (FDevice) {
       if (!Quiet()) {
-        quietSince.reset();
-      } else if (!quietSince) {
+        quietSince = {};
+      } else if (quietSince == Clock::time_point{}) {
         quietSince = now;
-      } else if (now - *quietSince >= IdleClose) {
+      } else if (now - quietSince >= IdleClose) {
         // Said closed first, then the cue looked at once more: a sound asked for meanwhile
         // either shows here or wakes the keeper to open again.
         const std::uint64_t cue = FCue.load();
@@ -184,7 +184,7 @@ void TSoundPlayer::Keep() {
         } else {
           FOpen.store(true);
         }
-        quietSince.reset();
+        quietSince = {};
       }
     }
     lock.lock();

@@ -28,7 +28,7 @@ class TSoundPlayer {
 
   static constexpr std::chrono::seconds RetryInterval{3};
   // How long the device stays open after the last sound has ended.
-  static constexpr std::chrono::milliseconds IdleClose{2000};
+  static constexpr std::chrono::milliseconds IdleClose{1000};
   // Distinct sound names the player keeps ready.
   static constexpr std::size_t MaxSounds = 64;
 
