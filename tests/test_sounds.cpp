@@ -320,7 +320,6 @@ TEST_F(TypingSounds, KeysTheMenuTakesAreSilent) {
        [bar] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->Edit1->Action()).center()); },
        {}},
   };
-  std::vector<std::string> expected;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Opener);
     Form1->Memo1->SetFocus();
@@ -336,14 +335,14 @@ TEST_F(TypingSounds, KeysTheMenuTakesAreSilent) {
       QApplication::processEvents();
     }
     EXPECT_EQ(Player().Trace().Requested - before, r.OpenerSounds.size());
-    expected.insert(expected.end(), r.OpenerSounds.begin(), r.OpenerSounds.end());
     // Back in the memo, keys sound again.
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     Press(QApplication::focusWidget(), Qt::Key_Q);
+    WaitFinished();
+    std::vector<std::string> expected = r.OpenerSounds;
     expected.push_back("TAP");
+    EXPECT_EQ(NamesOf(PlayedSoFar()), expected);
   }
-  WaitFinished();
-  EXPECT_EQ(NamesOf(PlayedSoFar()), expected);
   EXPECT_EQ(Form1->Memo1->Text(), "qqq");
 }
 

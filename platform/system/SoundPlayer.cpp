@@ -193,6 +193,8 @@ void TSoundPlayer::Keep() {
   CloseDevice();
   if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   FAudioInit = false;
+  // SDL keeps its error text per thread; a thread it did not start frees it itself.
+  SDL_TLSCleanup();
 }
 
 bool TSoundPlayer::Quiet() const {
