@@ -1,6 +1,8 @@
-// Typing sounds: what the main window's key handler costs with a sound device open and with
-// none, how soon a key's sound reaches the device (timestamps taken in the audio callback),
-// and fast typing: 30 keys a second for 10 seconds through the real window.
+// Typing sounds: what the main window's key handler costs with a sound device open, with
+// none, and while one comes and goes; how soon a key's sound reaches the device (timestamps
+// taken in the audio callback), also for the first key after 10 s of silence; fast typing: 30
+// keys a second for 10 seconds through the real window; and what an idle editor costs: audio
+// callbacks and the process's context switches over a minute without input.
 //
 // The device is SDL's disk driver writing to /dev/null: a real SDL audio thread that calls
 // the callback at the pace of a sound card, on any machine. BENCH_SOUND_DRIVER names another
@@ -12,10 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "Unit1.h"
@@ -52,6 +64,13 @@ void RunUntil(Clock::time_point When) {
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
+}
+
+// The program's own event loop for a while: it sleeps until something is due.
+void RunQuietly(std::chrono::milliseconds For) {
+  QEventLoop loop;
+  QTimer::singleShot(For, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void WaitStarted() {
@@ -119,26 +138,28 @@ void BM_FormKeyDown_NoDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_FormKeyDown_NoDevice)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-// The first key after start (or a retry after the interval): the attempt to open the
-// machine's own sound device, whichever SDL finds, including its failure on a machine
-// without sound. Paid at most once per retry interval.
+// The first key after start (or a retry after the interval): the key asks for the machine's
+// own sound device, whichever SDL finds, and goes on; the keeper opens it (or fails to) beside
+// the typing. Measured: the key, and how long the attempt took on the keeper.
 void BM_FirstKey_OpenAttempt_SystemDevice(benchmark::State& state) {
   unsetenv("SDL_AUDIODRIVER");
   Window w;
-  std::vector<double> ms;
+  std::vector<double> ms, attemptMs;
   bool opened = false;
   for (auto _ : state) {
     Player().Shutdown();
     Word key = 'A';
-    const std::uint64_t before = Player().Trace().Requested;
     const auto t0 = Clock::now();
     Form1->FormKeyDown(Form1, key, 0);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(s);
     ms.push_back(s * 1e3);
-    opened = Player().Trace().Requested > before;
+    while (Player().Trace().Opening) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    attemptMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    opened = Player().Trace().DeviceOpen;
   }
   state.counters["device_opened"] = opened;
+  state.counters["attempt_ms_median"] = Percentile(attemptMs, 0.5);
   Report(state, ms, "ms");
   Player().Shutdown();
 }
@@ -218,6 +239,139 @@ void BM_Typing30KeysPerSecondFor10s(benchmark::State& state) {
   Report(state, latencyMs, "first_sample_ms");
 }
 BENCHMARK(BM_Typing30KeysPerSecondFor10s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The first key after 10 s of silence: the device has gone to sleep and is opened again.
+void BM_KeyToFirstSample_After10sSilence(benchmark::State& state) {
+  UseDriver(DeviceDriver());
+  Window w;
+  QWidget* memo = Form1->Memo1->Window();
+  std::vector<double> ms;
+  int closed = 0;
+  for (auto _ : state) {
+    RunQuietly(std::chrono::seconds(10));
+    closed += !Player().Trace().DeviceOpen;
+    const std::int64_t t0 = NowNs();
+    QTest::keyClick(memo, Qt::Key_A);
+    WaitStarted();
+    const double s = static_cast<double>(Player().Trace().StartedAtNs - t0) / 1e9;
+    state.SetIterationTime(s);
+    ms.push_back(s * 1e3);
+  }
+  state.counters["device_was_asleep"] = closed;
+  Report(state, ms, "ms");
+}
+BENCHMARK(BM_KeyToFirstSample_After10sSilence)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// Context switches of the whole process so far, of all its threads, the ended ones included
+// (the sum over /proc/PID/task/*/status would miss an audio thread that has ended).
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// The CPU time the sound server has used so far (BENCH_SOUND_SERVER_PID names it); -1 without.
+double ServerCpuMs() {
+  const char* pid = std::getenv("BENCH_SOUND_SERVER_PID");
+  if (!pid || !*pid) return -1;
+  std::ifstream f(std::string("/proc/") + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // utime and stime are fields 14 and 15, counted after the command's closing parenthesis.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A minute of an idle editor, after some typing: a document open, the caret in it, nothing
+// typed. The event loop runs as the program's does. Counted from the end of the last sound
+// (the device still open for a moment, the caret still blinking), and again from the moment
+// the device has gone to sleep to the end of the minute.
+void Idle(benchmark::State& state, const char* Driver) {
+  UseDriver(Driver);
+  Window w;
+  Form1->Memo1->SetText("A document of a few lines.\r\nThe caret stands in it.\r\n");
+  QWidget* memo = Form1->Memo1->Window();
+  Form1->Memo1->SetFocus();
+  for (int i = 0; i < 20; ++i) QTest::keyClick(memo, Qt::Key(Qt::Key_A + i % 26));
+  while (Player().Trace().Finished != Player().Trace().Requested && Player().Trace().DeviceOpen)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  for (auto _ : state) {
+    const double serverCpu0 = ServerCpuMs();
+    const long switches0 = ContextSwitches();
+    const auto callbacks0 = Player().Trace().Callbacks;
+    const auto t0 = Clock::now();
+    // Looks once a quarter second until the device sleeps, then not at all.
+    long switchesAsleep = -1;
+    std::uint64_t callbacksAsleep = 0;
+    Clock::time_point asleep;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (Player().Trace().DeviceOpen) return;
+      switchesAsleep = ContextSwitches();
+      callbacksAsleep = Player().Trace().Callbacks;
+      asleep = Clock::now();
+      look.stop();
+    });
+    look.start(250);
+    RunQuietly(std::chrono::seconds(60));
+    const auto end = Clock::now();
+    const double s = std::chrono::duration<double>(end - t0).count();
+    state.SetIterationTime(s);
+    state.counters["context_switches_per_s"] = static_cast<double>(ContextSwitches() - switches0) / s;
+    state.counters["callbacks_per_s"] = static_cast<double>(Player().Trace().Callbacks - callbacks0) / s;
+    if (switchesAsleep >= 0) {
+      const double a = std::chrono::duration<double>(end - asleep).count();
+      state.counters["asleep_after_s"] = std::chrono::duration<double>(asleep - t0).count();
+      state.counters["asleep_context_switches_per_s"] = static_cast<double>(ContextSwitches() - switchesAsleep) / a;
+      state.counters["asleep_callbacks_per_s"] = static_cast<double>(Player().Trace().Callbacks - callbacksAsleep) / a;
+    }
+    state.counters["device_open_at_end"] = Player().Trace().DeviceOpen;
+    if (serverCpu0 >= 0) state.counters["server_cpu_ms"] = ServerCpuMs() - serverCpu0;
+  }
+}
+void BM_Idle60s_WithDevice(benchmark::State& state) { Idle(state, DeviceDriver()); }
+BENCHMARK(BM_Idle60s_WithDevice)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+void BM_Idle60s_NoDevice(benchmark::State& state) { Idle(state, "nosuchdriver"); }
+BENCHMARK(BM_Idle60s_NoDevice)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The key handler while the device comes and goes: bursts of typing at 30 keys a second with
+// pauses long enough for the device to sleep, its folder there in one burst and gone in the
+// next, so the keeper opens, fails, retries and opens again. 300 keys.
+void BM_FormKeyDown_DeviceComesAndGoes(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("device");
+  Player().Shutdown();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (folder + "/out.raw").toLocal8Bit().constData(), 1);
+  Window w;
+  std::vector<double> us;
+  for (auto _ : state) {
+    for (int burst = 0; burst < 6; ++burst) {
+      if (burst % 2 == 0)
+        QDir().mkpath(folder);
+      else
+        QDir(folder).removeRecursively();
+      const auto begin = Clock::now();
+      for (int i = 0; i < 50; ++i) {
+        RunUntil(begin + std::chrono::microseconds(i * 33333));
+        Word key = kKeys[i % std::size(kKeys)];
+        const auto t0 = Clock::now();
+        Form1->FormKeyDown(Form1, key, 0);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      }
+      RunQuietly(TSoundPlayer::IdleClose + std::chrono::milliseconds(1500));
+    }
+    state.SetIterationTime(1);
+  }
+  state.counters["keys"] = static_cast<double>(us.size());
+  state.counters["open_attempts"] = static_cast<double>(Player().Trace().OpenAttempts);
+  Report(state, us, "us");
+  Player().Shutdown();
+}
+BENCHMARK(BM_FormKeyDown_DeviceComesAndGoes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "ModalAnswer.h"
 #include "memo/Memo.h"
+#include "memo/MemoCaret.h"
 #include "rtl/SysUtils.h"
 #include "system/CodePage.h"
 
@@ -220,6 +221,29 @@ TEST_F(MemoTest, WordWrapMakesDisplayLinesWithinTheClientWidth) {
   EXPECT_EQ(total, static_cast<Integer>(text.size()));
   memo->SetWordWrap(false);
   EXPECT_EQ(memo->Lines()->Count(), 2);
+}
+
+// Like the desktop's other editors, the caret stops blinking (stays shown) after ten seconds
+// without a key or a click, and blinks again at the next one.
+TEST_F(MemoTest, TheCaretRestsAfterTenQuietSecondsAndBlinksAgainAtAKey) {
+  type("ab");
+  HideCaret(memo.get());
+  const QImage hidden = w->grab().toImage();
+  ShowCaret(memo.get());
+  // Whether the caret was seen shown, and hidden, over two blink periods.
+  auto watch = [&] {
+    std::pair<bool, bool> seen{false, false};
+    for (int i = 0; i < 30; ++i) {
+      (w->grab().toImage() == hidden ? seen.second : seen.first) = true;
+      QTest::qWait(50);
+    }
+    return seen;
+  };
+  EXPECT_EQ(watch(), std::make_pair(true, true)) << "blinks while typing";
+  QTest::qWait(static_cast<int>(std::chrono::milliseconds(TMemoCaret::RestAfter).count()));
+  EXPECT_EQ(watch(), std::make_pair(true, false)) << "rests, shown";
+  key(Qt::Key_Shift);
+  EXPECT_EQ(watch(), std::make_pair(true, true)) << "blinks again after a key";
 }
 
 TEST_F(MemoTest, InputMethodPreeditAndCommit) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "ModalAnswer.h"
+#include "PlayedSounds.h"
 #include "TestApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -38,50 +40,8 @@ std::string ReadAll(const QString& Path) {
 }
 
 std::string Image(const char* Name) { return ReadAll(QStringLiteral(":/WAVE/") + Name); }
-std::string Samples(const char* Name) { return Image(Name).substr(44); }
-
-// One sound the device started: its name and how many of its samples were played before
-// the next one began or it ended.
-struct Played {
-  std::string Name;
-  std::size_t Length;
-};
-
-// Splits the device's output into the sounds it started. A sound starts where its first
-// samples appear (they are distinct for the four sounds) and lasts as long as the output
-// follows it.
-std::vector<Played> Split(const std::string& Out) {
-  constexpr std::size_t kPrefix = 24;
-  std::vector<std::pair<std::string, std::string>> sounds;
-  for (const char* n : kNames) sounds.emplace_back(n, Samples(n));
-  std::vector<Played> played;
-  std::size_t i = 0;
-  while (i < Out.size()) {
-    const std::pair<std::string, std::string>* found = nullptr;
-    for (const auto& s : sounds)
-      if (Out.compare(i, kPrefix, s.second, 0, kPrefix) == 0) found = &s;
-    if (!found) {
-      ++i;
-      continue;
-    }
-    std::size_t n = kPrefix;
-    while (i + n < Out.size() && n < found->second.size() && Out[i + n] == found->second[n]) {
-      bool next = false;
-      for (const auto& s : sounds) next = next || Out.compare(i + n, kPrefix, s.second, 0, kPrefix) == 0;
-      if (next) break;
-      ++n;
-    }
-    played.push_back({found->first, n});
-    i += n;
-  }
-  return played;
-}
-
-std::vector<std::string> NamesOf(const std::vector<Played>& P) {
-  std::vector<std::string> v;
-  for (const Played& p : P) v.push_back(p.Name);
-  return v;
-}
+std::string Samples(const char* Name) { return SoundSamples(Name); }
+std::vector<Played> Split(const std::string& Out) { return SplitPlayed(Out); }
 
 TSoundPlayer& Player() { return TSoundPlayer::Instance(); }
 
@@ -217,6 +177,15 @@ TEST_F(TypingSounds, EachKeyPlaysItsSoundOrNone) {
       {Qt::Key_Y, Qt::AltModifier, "TAP"},
       {Qt::Key_B, Qt::ControlModifier, "TAP"},
       {Qt::Key_Backspace, Qt::NoModifier, "TAP"},
+      // Keys without a code of their own, and letters of other layouts (ä, ß, Ф).
+      {Qt::Key_NumLock, Qt::NoModifier, "TAP"},
+      {Qt::Key_ScrollLock, Qt::NoModifier, "TAP"},
+      {Qt::Key_Katakana, Qt::NoModifier, "TAP"},
+      {Qt::Key_Eisu_toggle, Qt::NoModifier, "TAP"},
+      {Qt::Key_Adiaeresis, Qt::NoModifier, "TAP"},
+      {Qt::Key_ssharp, Qt::NoModifier, "TAP"},
+      {Qt::Key(0x0424), Qt::NoModifier, "TAP"},
+      {Qt::Key_unknown, Qt::NoModifier, "TAP"},
       {Qt::Key_Enter, Qt::KeypadModifier, "RETURN"},
       {Qt::Key_Space, Qt::NoModifier, "SPACE"},
   };
@@ -301,16 +270,25 @@ TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto attempts = Player().Trace().OpenAttempts;
   const auto requested = Player().Trace().Requested;
+  const auto started = Player().Trace().Started;
   QTest::keyClicks(Form1->Memo1->Window(), "typing on");
   QTest::keyClick(Form1->Memo1->Window(), Qt::Key_Return);
+  // The device is looked for beside the typing, not in it.
+  WaitUntil([] { return !Player().Trace().Opening; });
   const auto elapsed = std::chrono::steady_clock::now() - t0;
-  EXPECT_EQ(Form1->Memo1->Text(), "typing on\r\n");
-  EXPECT_EQ(Player().Trace().Requested, requested);
+  // Keys that came while the device was looked for were asked for, and never heard; once the
+  // attempt has failed, keys are not even asked for.
+  EXPECT_GE(Player().Trace().Requested - requested, 1u);
+  EXPECT_EQ(Player().Trace().Started, started);
+  const auto failed = Player().Trace().Requested;
+  QTest::keyClicks(Form1->Memo1->Window(), "x");
+  EXPECT_EQ(Player().Trace().Requested, failed);
   // One attempt to open, then none until the retry interval has passed.
   const auto allowed = 1 + elapsed / TSoundPlayer::RetryInterval;
   EXPECT_GE(Player().Trace().OpenAttempts - attempts, 1u);
   EXPECT_LE(Player().Trace().OpenAttempts - attempts, static_cast<std::uint64_t>(allowed));
   EXPECT_FALSE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+  EXPECT_EQ(Form1->Memo1->Text(), "typing on\r\nx");
 
   // A sound server that comes up later is found at the next attempt.
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -318,6 +296,77 @@ TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
   Press(Qt::Key_Z);
   WaitFinished();
   EXPECT_EQ(NamesOf(PlayedSoFar()), (std::vector<std::string>{"TAP"}));
+}
+
+// The menu bar in keyboard mode and its drop-downs take every key: none sounds. The key that
+// opens keyboard access (F10) is still the window's own.
+TEST_F(TypingSounds, KeysTheMenuTakesAreSilent) {
+  Start();
+  QMenuBar* bar = Form1->TopWindow()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  auto menuFocus = [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::focusWidget();
+  };
+  struct Row {
+    const char* Opener;
+    std::function<void()> Open;
+    std::vector<std::string> OpenerSounds;
+  };
+  const Row rows[] = {
+      {"F10", [] { QTest::keyClick(Form1->Memo1->Window(), Qt::Key_F10); }, {"TAP"}},
+      {"Alt", [] { QTest::keyClick(Form1->Memo1->Window(), Qt::Key_Alt, Qt::AltModifier); }, {}},
+      {"a click on the bar",
+       [bar] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->Edit1->Action()).center()); },
+       {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Opener);
+    Form1->Memo1->SetFocus();
+    Form1->TopWindow()->activateWindow();
+    QApplication::processEvents();
+    const auto before = Player().Trace().Requested;
+    r.Open();
+    QApplication::processEvents();
+    ASSERT_TRUE(menuFocus() == bar || QApplication::activePopupWidget()) << "the menu never took the keyboard";
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape}) {
+      if (menuFocus() != bar && !QApplication::activePopupWidget()) break;
+      QTest::keyClick(menuFocus(), k);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Player().Trace().Requested - before, r.OpenerSounds.size());
+    // Back in the memo, keys sound again.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    Press(QApplication::focusWidget(), Qt::Key_Q);
+    WaitFinished();
+    std::vector<std::string> expected = r.OpenerSounds;
+    expected.push_back("TAP");
+    EXPECT_EQ(NamesOf(PlayedSoFar()), expected);
+  }
+  EXPECT_EQ(Form1->Memo1->Text(), "qqq");
+}
+
+// After the last sound has ended the device is closed: no more buffers are asked for. The next
+// key opens it again and is heard.
+TEST_F(TypingSounds, TheDeviceSleepsWhenQuietAndWakesForTheNextKey) {
+  Start();
+  Press(Qt::Key_A);
+  EXPECT_TRUE(Player().Trace().DeviceOpen);
+  WaitFinished();
+  WaitUntil([] { return !Player().Trace().DeviceOpen; });
+  ASSERT_FALSE(Player().Trace().DeviceOpen);
+  const auto callbacks = Player().Trace().Callbacks;
+  QTest::qWait(300);
+  EXPECT_EQ(Player().Trace().Callbacks, callbacks);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(Player().Trace().DeviceOpen);
+  EXPECT_GT(Player().Trace().Callbacks, callbacks);
+  WaitFinished();
+  // The file holds what the device played since it woke: all of it.
+  const std::vector<Played> played = PlayedSoFar();
+  ASSERT_EQ(NamesOf(played), std::vector<std::string>{"RETURN"});
+  EXPECT_EQ(played[0].Length, Samples("RETURN").size());
+  EXPECT_EQ(Form1->Memo1->Text(), "a\r\n");
 }
 
 TEST_F(TypingSounds, WithTheDeviceOpenTheProgramStillEndsOnSigintAndSigterm) {

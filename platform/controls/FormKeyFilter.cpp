@@ -1,11 +1,29 @@
 #include "controls/FormKeyFilter.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include "controls/Forms.h"
 #include "controls/KeyMap.h"
 
+TFormKeyFilter::TFormKeyFilter(TForm* Form)
+    : FForm(Form), FInputMethodKeys(Form->TopWindow(), [Form](Word Key, TShiftState Shift) {
+        Form->HandleKey(Key, Shift);
+      }) {}
+
 bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::InputMethod && Watched->isWidgetType() &&
+      static_cast<QWidget*>(Watched)->window() == FForm->TopWindow()) {
+    const auto* im = static_cast<QInputMethodEvent*>(Event);
+    // What the input method does for a key it took shows here: text committed, a composition
+    // shown or changed, or one taken back. An empty word while nothing is composed (it sends
+    // one before handing a key back, and after a commit) tells nothing.
+    const bool composing = !im->preeditString().isEmpty();
+    if (!im->commitString().isEmpty() || composing || FComposing) FInputMethodKeys.Answered();
+    FComposing = composing;
+    return false;
+  }
   if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(Watched);
   if (w->window() != FForm->TopWindow()) return false;
@@ -14,6 +32,10 @@ bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   FLastEvent = Event;
   FLastReceiver = w;
   auto* ke = static_cast<QKeyEvent*>(Event);
+  // A key the input method was heard to take, handed back late, has been previewed already.
+  if (!FInputMethodKeys.Arrived(ke)) return false;
+  // The menu bar in keyboard mode takes every key for itself.
+  if (qobject_cast<QMenuBar*>(w)) return false;
   // The code the focused control gets too (a shifted digit still names its digit key).
   Word key = VirtualKeyOf(ke);
   if (key == 0) return false;

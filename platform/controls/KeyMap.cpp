@@ -44,6 +44,11 @@ Word VirtualKeyFromQt(int QtKey) {
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_Hiragana:
     case Qt::Key_Hiragana_Katakana: return VK_DBE_HIRAGANA;
+    case Qt::Key_Katakana: return VK_DBE_KATAKANA;
+    case Qt::Key_Eisu_toggle:
+    case Qt::Key_Eisu_Shift: return VK_DBE_ALPHANUMERIC;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
     // OEM keys of a US layout.
     case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
     case Qt::Key_Equal: case Qt::Key_Plus: return 0xBB;
@@ -74,7 +79,10 @@ Word VirtualKeyOf(const QKeyEvent* Event) {
     case Qt::Key_Asterisk: return '8';
     case Qt::Key_ParenLeft: return '9';
     case Qt::Key_ParenRight: return '0';
-    default: return 0;
+    // An event without a key (text alone) names none.
+    case 0: return 0;
+    // Letters of other layouts and keys without a code of their own are still keys.
+    default: return VK_UNMAPPED;
   }
 }
 

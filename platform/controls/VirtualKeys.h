@@ -30,7 +30,15 @@ constexpr Word VK_LWIN = 91;
 constexpr Word VK_RWIN = 92;
 constexpr Word VK_APPS = 93;
 constexpr Word VK_F1 = 112;
+constexpr Word VK_NUMLOCK = 0x90;
+constexpr Word VK_SCROLL = 0x91;
+// A key-down that an input method takes for itself (composing, converting, committing).
+constexpr Word VK_PROCESSKEY = 229;
+constexpr Word VK_DBE_ALPHANUMERIC = 0xF0;
+constexpr Word VK_DBE_KATAKANA = 0xF1;
 constexpr Word VK_DBE_HIRAGANA = 0xF2;
+// What a keyboard layout gives a key it has no code for.
+constexpr Word VK_UNMAPPED = 0xFF;
 // Letters and digits use their upper-case ASCII codes ('A'..'Z', '0'..'9').
 
 enum TShiftFlag : unsigned {

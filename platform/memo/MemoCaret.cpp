@@ -11,6 +11,7 @@ TMemoCaret::TMemoCaret(const TMemoScroll& Scroll, const TMemoSelection& Sel) : F
   Blink.setInterval(flash > 0 ? flash / 2 : 530);
   QObject::connect(&Blink, &QTimer::timeout, [this] {
     BlinkOn = !BlinkOn;
+    if (BlinkOn && std::chrono::steady_clock::now() - FLastWoken >= RestAfter) Blink.stop();
     if (FScroll.Window) FScroll.Window->viewport()->update(Rect().adjusted(-1, 0, 1, 0));
   });
 }
@@ -36,8 +37,15 @@ bool TMemoCaret::Shows(bool Enabled) const {
          (Preedit.IsEmpty() || Preedit.CursorVisible);
 }
 
+void TMemoCaret::Woken() {
+  FLastWoken = std::chrono::steady_clock::now();
+  if (Blink.isActive() || !FScroll.Window || !FScroll.Window->hasFocus()) return;
+  Blink.start();
+}
+
 void TMemoCaret::Moved() {
   BlinkOn = true;
+  FLastWoken = std::chrono::steady_clock::now();
   QAbstractScrollArea* window = FScroll.Window;
   if (!window || !window->hasFocus()) return;
   Blink.start();

@@ -4,12 +4,18 @@
 #include <QRect>
 #include <QTimer>
 
+#include <chrono>
+
 #include "memo/MemoPreedit.h"
 #include "memo/MemoScroll.h"
 
 class TMemoCaret {
  public:
   TMemoCaret(const TMemoScroll& Scroll, const TMemoSelection& Sel);
+
+  // After this long without a key or a click the caret rests: it stays shown and its timer
+  // stops, so an idle editor does not wake twice a second for it.
+  static constexpr std::chrono::seconds RestAfter{10};
 
   TMemoPreedit Preedit;
   int Hidden = 0;  // nested hides
@@ -26,6 +32,8 @@ class TMemoCaret {
   // The caret moved (or the view under it): it shows at once, blinks anew from there, and the
   // input method hears of it.
   void Moved();
+  // A key or a click in the window: a resting caret blinks again.
+  void Woken();
   void Hide();
   // False when it was not hidden.
   bool Show();
@@ -34,4 +42,5 @@ class TMemoCaret {
   const TMemoScroll& FScroll;
   const TMemoSelection& FSel;
   QRect FLastRect;
+  std::chrono::steady_clock::time_point FLastWoken = std::chrono::steady_clock::now();
 };

@@ -137,6 +137,7 @@ void TMemoWindow::paintEvent(QPaintEvent* Event) {
 }
 
 void TMemoWindow::keyPressEvent(QKeyEvent* Event) {
+  FPane.Caret.Woken();
   FPane.EnsureLayout();
   const Word vk = VirtualKeyOf(Event);
   const TShiftState shift = ShiftStateFromQt(Event->modifiers());
@@ -172,7 +173,10 @@ void TMemoWindow::SendMouse(QMouseEvent* Event, unsigned Left, unsigned Right, u
   FControl.Perform(msg, ShiftStateFromQt(Event->modifiers(), Event->buttons()), PointParam(Event->position().toPoint()));
 }
 
-void TMemoWindow::mousePressEvent(QMouseEvent* Event) { SendMouse(Event, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN); }
+void TMemoWindow::mousePressEvent(QMouseEvent* Event) {
+  FPane.Caret.Woken();
+  SendMouse(Event, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+}
 
 void TMemoWindow::mouseDoubleClickEvent(QMouseEvent* Event) {
   SendMouse(Event, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
@@ -205,6 +209,7 @@ void TMemoWindow::focusOutEvent(QFocusEvent* Event) {
 }
 
 void TMemoWindow::inputMethodEvent(QInputMethodEvent* Event) {
+  FPane.Caret.Woken();
   FInput.MethodEvent(*Event);
   Event->accept();
 }

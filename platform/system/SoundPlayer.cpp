@@ -13,18 +13,20 @@ struct TSoundPlayer::TSound {
   std::string Name;
   std::size_t Slot = 0;
   bool Valid = false;
-  // As decoded from the image, until it is converted to the device's format.
+  // As decoded from the image.
   SDL_AudioSpec Spec{};
   std::vector<std::uint8_t> Decoded;
-  bool Converted = false;
-  // In the device's format.
+  // In the device's format, written by the keeper while no audio thread can look at it.
   std::vector<std::uint8_t> Samples;
+  std::atomic<bool> Ready{false};
+  std::atomic<bool> Failed{false};  // the device's format cannot take it
 };
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 // ALSA writes to stderr each time no card is found; a machine without sound is no error here.
@@ -37,6 +39,11 @@ Uint16 BufferFrames(int Frequency) {
   while (frames < 4096 && frames * 1000 < Frequency * 4) frames *= 2;
   return frames;
 }
+
+// While the device is open the keeper looks this often whether it has gone quiet or away.
+constexpr std::chrono::milliseconds kLookInterval{250};
+// A sound that could not start within this long after its key is not played any more.
+constexpr std::int64_t kLateNs = 200'000'000;
 }  // namespace
 
 TSoundPlayer& TSoundPlayer::Instance() {
@@ -44,70 +51,78 @@ TSoundPlayer& TSoundPlayer::Instance() {
   return player;
 }
 
-TSoundPlayer::~TSoundPlayer() { CloseDevice(); }
+TSoundPlayer::~TSoundPlayer() { Shutdown(); }
 
 bool TSoundPlayer::Play(const std::string& Name, TImageSource Source) {
-  const auto now = std::chrono::steady_clock::now();
-  if (FDevice && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) {
-    // The device went away (unplugged, server restarted): look for one again now.
-    CloseDevice();
-    FNextAttempt = now;
-  }
-  if (!FDevice && now < FNextAttempt) return false;
   TSound* sound = Find(Name, Source);
-  if (!sound) return false;
-  if (!FDevice && !DeviceReady(*sound)) return false;
-  if (!sound->Converted) {
-    sound->Converted = true;
-    SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, sound->Spec.format, sound->Spec.channels, sound->Spec.freq, FFormat,
-                                       FChannels, FFrequency);
-    if (need < 0) {
-      sound->Valid = false;
-    } else if (need == 0) {
-      sound->Samples = std::move(sound->Decoded);
-    } else {
-      cvt.len = static_cast<int>(sound->Decoded.size());
-      sound->Samples.assign(sound->Decoded.size() * static_cast<std::size_t>(cvt.len_mult), 0);
-      std::copy(sound->Decoded.begin(), sound->Decoded.end(), sound->Samples.begin());
-      cvt.buf = sound->Samples.data();
-      if (SDL_ConvertAudio(&cvt) == 0)
-        sound->Samples.resize(static_cast<std::size_t>(cvt.len_cvt));
-      else
-        sound->Valid = false;
-    }
-    sound->Decoded = {};
-    if (!sound->Valid) return false;
-  }
+  if (!sound || sound->Failed.load(std::memory_order_acquire)) return false;
+  // The last attempt failed: the next one waits for its time.
+  if (FFailed.load() && NowNs() < FRetryAtNs.load()) return false;
   ++FRequested;
-  FCue.store(FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1), std::memory_order_release);
-  return true;
+  FCueAtNs.store(NowNs(), std::memory_order_relaxed);
+  FCue.store(FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1));
+  // The keeper closes the device only when it sees no new cue after saying it is closed.
+  if (!FOpen.load() || !sound->Ready.load(std::memory_order_acquire)) Wake();
+  return !FFailed.load();
 }
 
-void TSoundPlayer::Stop() { FCue.store(FRequested << 8, std::memory_order_release); }
+void TSoundPlayer::Stop() { FCue.store(FRequested << 8); }
+
+void TSoundPlayer::Wake() {
+  FOpening.store(true);
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FWakeAsked = true;
+    if (!FKeeper.joinable()) FKeeper = std::thread(&TSoundPlayer::Keep, this);
+  }
+  FWakeUp.notify_one();
+}
 
 void TSoundPlayer::Shutdown() {
-  CloseDevice();
+  if (FKeeper.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FQuit = true;
+    }
+    FWakeUp.notify_one();
+    FKeeper.join();
+  }
+  // No keeper and no audio thread any more: everything can go.
+  FQuit = false;
+  FWakeAsked = false;
+  FCue.store(0);
+  FPlaying = 0;
+  FVoice = nullptr;
+  FPosition = 0;
+  for (auto& s : FSounds) s.reset();
+  FSoundCount.store(0);
+  FFailed.store(false);
+  FOpening.store(false);
+  FRetryAtNs.store(0);
   FNextAttempt = {};
 }
 
 TSoundPlayer::TTrace TSoundPlayer::Trace() const {
   TTrace t;
-  t.OpenAttempts = FOpenAttempts;
+  t.OpenAttempts = FOpenAttempts.load();
   t.Requested = FRequested;
   t.Started = FStarted.load(std::memory_order_acquire);
   t.StartedAtNs = FStartedAtNs.load(std::memory_order_relaxed);
   t.Finished = FFinished.load(std::memory_order_acquire);
+  t.Callbacks = FCallbacks.load(std::memory_order_relaxed);
+  t.DeviceOpen = FOpen.load();
+  t.Opening = FOpening.load();
   return t;
 }
 
 TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource Source) {
-  for (std::size_t i = 0; i < FSoundCount; ++i)
+  const std::size_t count = FSoundCount.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < count; ++i)
     if (FSounds[i]->Name == Name) return FSounds[i]->Valid ? FSounds[i].get() : nullptr;
-  if (FSoundCount == MaxSounds) return nullptr;
+  if (count == MaxSounds) return nullptr;
   auto sound = std::make_unique<TSound>();
   sound->Name = Name;
-  sound->Slot = FSoundCount;
+  sound->Slot = count;
   const std::string image = Source(Name);
   if (!image.empty()) {
     Uint8* data = nullptr;
@@ -119,29 +134,102 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
       sound->Valid = true;
     }
   }
-  FSounds[FSoundCount] = std::move(sound);
-  TSound* added = FSounds[FSoundCount++].get();
-  return added->Valid ? added : nullptr;
+  FSounds[count] = std::move(sound);
+  // Published to the keeper and the audio thread.
+  FSoundCount.store(count + 1, std::memory_order_release);
+  return FSounds[count]->Valid ? FSounds[count].get() : nullptr;
 }
 
-bool TSoundPlayer::DeviceReady(const TSound& First) {
-  ++FOpenAttempts;
-  FNextAttempt = std::chrono::steady_clock::now() + RetryInterval;
+// ---- the keeper thread -------------------------------------------------------------------
+
+void TSoundPlayer::Keep() {
+  // Since when the device has played nothing (the epoch: it is playing).
+  Clock::time_point quietSince{};
+  std::unique_lock<std::mutex> lock(FMutex);
+  for (;;) {
+    // Asleep until asked, unless a device is open and must be watched.
+    if (FDevice)
+      FWakeUp.wait_for(lock, kLookInterval, [this] { return FWakeAsked || FQuit; });
+    else
+      FWakeUp.wait(lock, [this] { return FWakeAsked || FQuit; });
+    if (FQuit) break;
+    const bool asked = FWakeAsked;
+    FWakeAsked = false;
+    lock.unlock();
+
+    const auto now = Clock::now();
+    if (FDevice && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) {
+      // The device went away (unplugged, server restarted): look for one again at the next sound.
+      CloseDevice();
+      FNextAttempt = now;
+    }
+    if (asked) {
+      if (!FDevice && now >= FNextAttempt) OpenDevice();
+      if (FDevice) ConvertSounds();
+      FOpening.store(false);
+      quietSince = {};
+    }
+    if (FDevice) {
+      if (!Quiet()) {
+        quietSince = {};
+      } else if (quietSince == Clock::time_point{}) {
+        quietSince = now;
+      } else if (now - quietSince >= IdleClose) {
+        // Said closed first, then the cue looked at once more: a sound asked for meanwhile
+        // either shows here or wakes the keeper to open again.
+        const std::uint64_t cue = FCue.load();
+        FOpen.store(false);
+        if (FCue.load() == cue) {
+          CloseDevice();
+        } else {
+          FOpen.store(true);
+        }
+        quietSince = {};
+      }
+    }
+    lock.lock();
+  }
+  lock.unlock();
+  CloseDevice();
+  if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  FAudioInit = false;
+  // SDL keeps its error text per thread; a thread it did not start frees it itself.
+  SDL_TLSCleanup();
+}
+
+bool TSoundPlayer::Quiet() const {
+  const std::uint64_t cue = FCue.load();
+  return (cue & 0xFF) == 0 || FFinished.load(std::memory_order_acquire) == cue >> 8;
+}
+
+bool TSoundPlayer::OpenDevice() {
+  FOpenAttempts.fetch_add(1);
+  FNextAttempt = Clock::now() + RetryInterval;
+  const auto fail = [this] {
+    FRetryAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(FNextAttempt.time_since_epoch()).count());
+    FFailed.store(true);
+    return false;
+  };
   if (!FAudioInit) {
     // SDL's audio brings its event queue, which would catch SIGINT and SIGTERM for a quit
     // event that nobody reads: the program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     snd_lib_error_set_handler(&QuietAlsa);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     FAudioInit = true;
   }
+  const std::size_t count = FSoundCount.load(std::memory_order_acquire);
+  const TSound* first = nullptr;
+  for (std::size_t i = 0; i < count && !first; ++i)
+    if (FSounds[i]->Valid) first = FSounds[i].get();
+  if (!first) return false;
   // Asked for in the sounds' own format; the device may choose another, and the sounds are
   // converted to it.
   SDL_AudioSpec want{};
-  want.freq = First.Spec.freq;
-  want.format = First.Spec.format;
-  want.channels = First.Spec.channels;
-  want.samples = BufferFrames(First.Spec.freq);
+  want.freq = first->Spec.freq;
+  want.format = first->Spec.format;
+  want.channels = first->Spec.channels;
+  want.samples = BufferFrames(first->Spec.freq);
   want.callback = &TSoundPlayer::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
@@ -150,42 +238,92 @@ bool TSoundPlayer::DeviceReady(const TSound& First) {
     // Start from scratch next time: the driver that failed may not be the one to use then.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     FAudioInit = false;
-    return false;
+    return fail();
+  }
+  FFailed.store(false);
+  // Closed again after a quiet while, it opens at once for the next sound.
+  FNextAttempt = {};
+  if (have.freq != FFrequency || have.format != FFormat || have.channels != FChannels) {
+    // Another format than the last device's: the sounds are converted anew (no audio thread
+    // runs while the device is paused).
+    for (std::size_t i = 0; i < count; ++i) {
+      FSounds[i]->Ready.store(false);
+      FSounds[i]->Failed.store(false);
+    }
   }
   FFrequency = have.freq;
   FFormat = have.format;
   FChannels = have.channels;
   FSilence = have.silence;
+  ConvertSounds();
+  // A sound that waited too long for the device is dropped, not played late.
+  const std::uint64_t cue = FCue.load();
+  if ((cue & 0xFF) && NowNs() - FCueAtNs.load(std::memory_order_relaxed) > kLateNs) {
+    std::uint64_t expected = cue;
+    FCue.compare_exchange_strong(expected, cue & ~std::uint64_t{0xFF});
+  }
+  FOpen.store(true);
   SDL_PauseAudioDevice(FDevice, 0);
   return true;
 }
 
+void TSoundPlayer::ConvertSounds() {
+  const std::size_t count = FSoundCount.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < count; ++i) {
+    TSound& sound = *FSounds[i];
+    if (!sound.Valid || sound.Ready.load() || sound.Failed.load()) continue;
+    SDL_AudioCVT cvt;
+    const int need = SDL_BuildAudioCVT(&cvt, sound.Spec.format, sound.Spec.channels, sound.Spec.freq, FFormat,
+                                       FChannels, FFrequency);
+    bool ok = need >= 0;
+    if (need == 0) {
+      sound.Samples = sound.Decoded;
+    } else if (ok) {
+      cvt.len = static_cast<int>(sound.Decoded.size());
+      sound.Samples.assign(sound.Decoded.size() * static_cast<std::size_t>(cvt.len_mult), 0);
+      std::copy(sound.Decoded.begin(), sound.Decoded.end(), sound.Samples.begin());
+      cvt.buf = sound.Samples.data();
+      ok = SDL_ConvertAudio(&cvt) == 0;
+      if (ok) sound.Samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    if (ok)
+      sound.Ready.store(true, std::memory_order_release);
+    else
+      sound.Failed.store(true, std::memory_order_release);
+  }
+}
+
 void TSoundPlayer::CloseDevice() {
+  FOpen.store(false);
   if (FDevice) SDL_CloseAudioDevice(FDevice);
   FDevice = 0;
-  // The audio thread has ended: its state and the sounds can go.
-  FCue.store(0);
-  FPlaying = 0;
+  // The audio thread has ended; what was asked for until now counts as handled.
+  FPlaying = FCue.load();
   FVoice = nullptr;
   FPosition = 0;
-  for (auto& s : FSounds) s.reset();
-  FSoundCount = 0;
-  if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  FAudioInit = false;
 }
+
+// ---- the audio thread --------------------------------------------------------------------
 
 void TSoundPlayer::Callback(void* User, std::uint8_t* Stream, int Length) {
   auto* self = static_cast<TSoundPlayer*>(User);
+  self->FCallbacks.fetch_add(1, std::memory_order_relaxed);
   const std::uint64_t cue = self->FCue.load(std::memory_order_acquire);
   if (cue != self->FPlaying) {
-    // A new sound (or silence) was asked for: the one playing stops here.
-    self->FPlaying = cue;
     const std::size_t slot = cue & 0xFF;
-    self->FVoice = slot ? self->FSounds[slot - 1].get() : nullptr;
-    self->FPosition = 0;
-    if (self->FVoice) {
-      self->FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
-      self->FStarted.store(cue >> 8, std::memory_order_release);
+    const TSound* next = slot ? self->FSounds[slot - 1].get() : nullptr;
+    // A sound still being converted starts with a later buffer.
+    if (!next || next->Ready.load(std::memory_order_acquire) || next->Failed.load(std::memory_order_acquire)) {
+      // A new sound (or silence) was asked for: the one playing stops here.
+      self->FPlaying = cue;
+      self->FVoice = next && next->Ready.load(std::memory_order_relaxed) ? next : nullptr;
+      self->FPosition = 0;
+      if (self->FVoice) {
+        self->FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
+        self->FStarted.store(cue >> 8, std::memory_order_release);
+      } else if (next) {
+        self->FFinished.store(cue >> 8, std::memory_order_release);
+      }
     }
   }
   std::size_t done = 0;
@@ -195,7 +333,7 @@ void TSoundPlayer::Callback(void* User, std::uint8_t* Stream, int Length) {
     self->FPosition += done;
     if (self->FPosition >= voice->Samples.size()) {
       self->FVoice = nullptr;
-      self->FFinished.store(cue >> 8, std::memory_order_release);
+      self->FFinished.store(self->FPlaying >> 8, std::memory_order_release);
     }
   }
   std::memset(Stream + done, self->FSilence, static_cast<std::size_t>(Length) - done);

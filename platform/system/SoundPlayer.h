@@ -1,19 +1,25 @@
 #pragma once
 // The sound device behind PlaySound, on SDL audio. Platform-internal.
 //
-// The device is opened at the first sound and kept open, so no later key press waits for
-// the sound server. Each WAVE image is decoded once and converted to the device's format
-// once. One voice: a new sound replaces the one playing and starts from its beginning.
-// When no device can be opened, playing fails quietly and quickly, and the next attempt
-// to open comes no sooner than RetryInterval later, so a server started later is found.
-// The user-interface thread hands each new sound to the audio thread through one atomic
-// cue and never waits for it; the audio thread touches no Qt object.
+// No key waits for the sound system: the user-interface thread only decodes a WAVE image
+// the first time its name is asked for and hands each new sound to the audio thread through
+// one atomic cue. A keeper thread of the player's own opens the device when a sound is asked
+// for and none is open, converts the sounds to the device's format, and closes the device
+// again once it has been quiet for IdleClose, so an idle program has no audio thread
+// running and its sound server's stream is gone. A sound asked for while the device is being
+// opened plays as soon as it is open. When no device can be opened, playing fails quietly,
+// and the next attempt to open comes no sooner than RetryInterval later, so a server started
+// later is found. One voice: a new sound replaces the one playing and starts from its
+// beginning. The audio thread touches no Qt object.
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class TSoundPlayer {
  public:
@@ -21,13 +27,16 @@ class TSoundPlayer {
   using TImageSource = std::string (*)(const std::string& Name);
 
   static constexpr std::chrono::seconds RetryInterval{3};
+  // How long the device stays open after the last sound has ended.
+  static constexpr std::chrono::milliseconds IdleClose{1000};
   // Distinct sound names the player keeps ready.
   static constexpr std::size_t MaxSounds = 64;
 
   static TSoundPlayer& Instance();
   ~TSoundPlayer();
 
-  // Starts the named sound; false when it cannot be played (no device, no such image).
+  // Starts the named sound; false when it cannot be played (no such image, or the last
+  // attempt to open a device failed).
   bool Play(const std::string& Name, TImageSource Source);
   void Stop();
   // Closes the device and forgets the converted sounds and any failed attempt to open;
@@ -41,34 +50,55 @@ class TSoundPlayer {
     std::uint64_t Started = 0;    // the last of them whose first sample reached the device
     std::int64_t StartedAtNs = 0;  // when that was, on the steady clock
     std::uint64_t Finished = 0;   // the last of them that played to its end
+    std::uint64_t Callbacks = 0;  // buffers the device asked for
+    bool DeviceOpen = false;
+    bool Opening = false;  // an attempt to open is under way or asked for
   };
   TTrace Trace() const;
 
  private:
   struct TSound;
   TSoundPlayer() = default;
-  bool DeviceReady(const TSound& First);
   TSound* Find(const std::string& Name, TImageSource Source);
+  void Wake();
+  // The keeper thread.
+  void Keep();
+  bool OpenDevice();
+  void ConvertSounds();
   void CloseDevice();
+  bool Quiet() const;
   static void Callback(void* User, std::uint8_t* Stream, int Length);
 
-  // User-interface thread only. A slot is filled before the audio thread can hear of it and
-  // stays as it is until the device has been closed.
+  // Filled by the user-interface thread; a slot below FSoundCount stays as it is until
+  // Shutdown, which ends the keeper and the device first.
   std::array<std::unique_ptr<TSound>, MaxSounds> FSounds;
-  std::size_t FSoundCount = 0;
+  std::atomic<std::size_t> FSoundCount{0};
+  std::uint64_t FRequested = 0;
+
+  std::thread FKeeper;
+  std::mutex FMutex;
+  std::condition_variable FWakeUp;
+  bool FWakeAsked = false;  // under FMutex
+  bool FQuit = false;       // under FMutex
+
+  // Keeper thread only.
   std::uint32_t FDevice = 0;
-  // The device's format.
   int FFrequency = 0;
   std::uint16_t FFormat = 0;
   std::uint8_t FChannels = 0;
   bool FAudioInit = false;
   std::chrono::steady_clock::time_point FNextAttempt{};
-  std::uint64_t FOpenAttempts = 0;
-  std::uint64_t FRequested = 0;
+
+  std::atomic<bool> FOpen{false};
+  std::atomic<bool> FFailed{false};
+  std::atomic<bool> FOpening{false};
+  std::atomic<std::uint64_t> FOpenAttempts{0};
+  std::atomic<std::int64_t> FRetryAtNs{0};  // no attempt before this, after a failed one
 
   // The latest request for the audio thread: its number above the low byte, and in the low
   // byte the slot of its sound plus one, or 0 for silence.
   std::atomic<std::uint64_t> FCue{0};
+  std::atomic<std::int64_t> FCueAtNs{0};  // when it was asked for
   // Set before the device starts.
   std::uint8_t FSilence = 0;
 
@@ -81,4 +111,5 @@ class TSoundPlayer {
   std::atomic<std::uint64_t> FStarted{0};
   std::atomic<std::int64_t> FStartedAtNs{0};
   std::atomic<std::uint64_t> FFinished{0};
+  std::atomic<std::uint64_t> FCallbacks{0};
 };

@@ -11,13 +11,21 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextCharFormat>
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
+#include "PlayedSounds.h"
+#include "TestApplication.h"
+#include "Unit1.h"
+#include "Unit2.h"
 #include "rtl/SysUtils.h"
 #include "system/CodePage.h"
+#include "system/SoundPlayer.h"
+
+extern int qInitResources_sounds();
 
 namespace {
 
@@ -29,6 +37,15 @@ bool Keys(const QStringList& Names) { return Xdotool(QStringList{"key", "--delay
 bool Type(const QString& Letters) { return Xdotool({"type", "--delay", "80", Letters}); }
 
 QString U(const char* Utf8) { return QString::fromUtf8(Utf8); }
+
+// Keys typed while the program's event loop runs, as a person types: each is handled as it comes.
+bool KeysLive(const QStringList& Names) {
+  QProcess p;
+  p.start("xdotool", QStringList{"key", "--delay", "80"} + Names);
+  if (!p.waitForStarted()) return false;
+  return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000) &&
+         p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 // What the input method last told a widget.
 class TImeLog : public QObject {
@@ -236,4 +253,128 @@ TEST_F(FcitxMozc, TheActiveClauseIsHighlightedAndMovesWithRight) {
   }
 }
 
+// ---- typing sounds through the input method --------------------------------------------------
+// The main window with its key handler, the sound device being SDL's disk driver: what it
+// wrote is what was heard.
+class MozcSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const int loaded = qInitResources_sounds();
+    (void)loaded;
+    SetSystemCodePage(CP_UTF8);
+    InitializeTestApplication();
+    Application->SetExeName(dir.filePath("typewriter").toStdString());
+    Application->SetParams({});
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", dir.filePath("played.raw").toLocal8Bit().constData(), 1);
+    TSoundPlayer::Instance().Shutdown();
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QWidget* window = Form1->TopWindow();
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, Patience));
+    Form1->Memo1->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Window()->hasFocus(); }, Patience));
+    Form1->Memo1->Window()->installEventFilter(&log);
+    const auto handler = Form1->OnKeyDown;
+    Form1->OnKeyDown = [this, handler](TObject* S, Word& K, TShiftState Sh) {
+      codes.push_back(K);
+      handler(S, K, Sh);
+    };
+    // Mozc composes once its server runs.
+    const QDeadlineTimer deadline(3 * Patience);
+    bool ready = false;
+    while (!ready && !deadline.hasExpired()) {
+      ASSERT_TRUE(Keys({"n"}));
+      ready = QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, 5000);
+    }
+    ASSERT_TRUE(ready) << "fcitx5 with Mozc never composed in the memo";
+    ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
+    QTest::qWait(200);
+    Form1->Memo1->Clear();
+    Heard();
+  }
+
+  void TearDown() override {
+    TSoundPlayer::Instance().Shutdown();
+    delete Form2;
+    delete Form1;
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // The sounds the device played since the last call; the key codes are cleared with them.
+  std::vector<std::string> Heard() {
+    const auto& trace = [] { return TSoundPlayer::Instance().Trace(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trace().Finished == trace().Requested && !trace().Opening; }, Patience));
+    TSoundPlayer::Instance().Shutdown();
+    QFile f(dir.filePath("played.raw"));
+    std::vector<std::string> names;
+    if (f.open(QIODevice::ReadOnly)) names = NamesOf(SplitPlayed(f.readAll().toStdString()));
+    f.close();
+    f.remove();
+    codes.clear();
+    return names;
+  }
+
+  QTemporaryDir dir;
+  TImeLog log;
+  std::vector<Word> codes;
+};
+
+TEST_F(MozcSounds, EveryKeyTheInputMethodTakesTapsOnceAndTypesOnce) {
+  struct Step {
+    QStringList Keys;   // pressed and let go one after another
+    QString Preedit;    // what the composition shows afterwards
+  };
+  struct Row {
+    const char* What;
+    std::vector<Step> Steps;
+    std::string Text;  // the memo's text at the end
+  };
+  const Row rows[] = {
+      {"composing, converting and committing",
+       {{{"n", "i", "h", "o", "n", "g", "o"}, U("にほんご")}, {{"space"}, U("日本語")}, {{"Return"}, ""}},
+       "日本語"},
+      {"moving in the composition and taking back",
+       {{{"k", "a", "n", "a"}, U("かな")}, {{"Left", "Right"}, U("かな")}, {{"BackSpace"}, U("か")},
+        {{"BackSpace"}, ""}},
+       ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.What);
+    std::size_t keys = 0;
+    for (const Step& s : r.Steps) {
+      ASSERT_TRUE(KeysLive(s.Keys));
+      keys += static_cast<std::size_t>(s.Keys.size());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == s.Preedit && codes.size() >= keys; }, Patience))
+          << log.Preedit.toStdString() << " after " << s.Keys.join(' ').toStdString() << ", " << codes.size()
+          << " keys heard";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == r.Text; }, Patience)) << Form1->Memo1->Text();
+    QTest::qWait(300);
+    EXPECT_EQ(codes, std::vector<Word>(keys, VK_PROCESSKEY));
+    EXPECT_EQ(Heard(), std::vector<std::string>(keys, "TAP"));
+    EXPECT_EQ(Form1->Memo1->Text(), r.Text);
+    Form1->Memo1->Clear();
+  }
+}
+
+TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
+  // Zenkaku/Hankaku turns the input method off: a letter then types itself and taps as itself.
+  ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
+  QTest::qWait(500);
+  ASSERT_TRUE(KeysLive({"x"}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience)) << Form1->Memo1->Text();
+  ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
+  QTest::qWait(500);
+  ASSERT_TRUE(KeysLive({"Hiragana"}));
+  QTest::qWait(500);
+  EXPECT_EQ(codes, (std::vector<Word>{VK_KANJI, 'X', VK_KANJI, VK_DBE_HIRAGANA}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"CHIME", "TAP", "CHIME"}));
+  EXPECT_EQ(Form1->Memo1->Text(), "x");
+}
 }  // namespace

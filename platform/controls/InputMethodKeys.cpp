@@ -1,0 +1,167 @@
+#include "controls/InputMethodKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+
+#if defined(TYPEWRITER_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#define TYPEWRITER_X_KEYS 1
+#endif
+
+namespace {
+#ifdef TYPEWRITER_X_KEYS
+xcb_connection_t* Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+#endif
+
+// The keys an input method takes that keep their own code: its on/off keys, and the modifiers
+// it watches.
+Word OwnCode(std::uint32_t Symbol) {
+  switch (Symbol) {
+    case 0xff21:  // Kanji
+    case 0xff28:  // Zenkaku
+    case 0xff29:  // Hankaku
+    case 0xff2a:  // Zenkaku_Hankaku
+      return VK_KANJI;
+    case 0xff25:  // Hiragana
+    case 0xff27:  // Hiragana_Katakana
+      return VK_DBE_HIRAGANA;
+    case 0xffe1:
+    case 0xffe2: return VK_SHIFT;
+    case 0xffe3:
+    case 0xffe4: return VK_CONTROL;
+    case 0xffe7:
+    case 0xffe8:
+    case 0xffe9:
+    case 0xffea:
+    case 0xfe03: return VK_MENU;  // Meta, Alt, AltGr
+    case 0xffeb: return VK_LWIN;
+    case 0xffec: return VK_RWIN;
+    default: return VK_PROCESSKEY;
+  }
+}
+
+TShiftState ShiftOfX(std::uint16_t State) {
+  TShiftState s = 0;
+  if (State & 1) s |= ssShift;
+  if (State & 4) s |= ssCtrl;
+  if (State & 8) s |= ssAlt;
+  return s;
+}
+
+// A key event that the program hears again (a forwarded one) after this long is not waited for.
+constexpr std::chrono::seconds kForget{5};
+}  // namespace
+
+TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWindow(Window), FOnTaken(std::move(OnTaken)) {
+  FTimer.setSingleShot(true);
+  QObject::connect(&FTimer, &QTimer::timeout, this, [this] { TakeOverdue(); });
+  qApp->installNativeEventFilter(this);
+}
+
+TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
+
+bool TInputMethodKeys::Arrived(const QKeyEvent* Event) {
+  if (FPending.empty() || Event->nativeScanCode() == 0) return true;
+  // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
+  // forwards a key it looked at).
+  const auto it = std::find_if(FPending.begin(), FPending.end(), [Event](const TPress& p) {
+    return p.Code == Event->nativeScanCode() &&
+           (Event->timestamp() == 0 || p.Time == static_cast<std::uint32_t>(Event->timestamp()));
+  });
+  if (it == FPending.end()) return true;
+  // The input method answers in order: the keys before this one that it kept were taken.
+  for (auto before = FPending.begin(); before != it; ++before)
+    if (!before->Heard) Take(*before);
+  const bool heard = it->Heard;
+  FPending.erase(FPending.begin(), it + 1);
+  Schedule();
+  return !heard;
+}
+
+void TInputMethodKeys::Answered() {
+  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
+  if (it == FPending.end()) return;
+  Take(*it);
+  Schedule();
+}
+
+void TInputMethodKeys::Take(TPress& Press) {
+  Press.Heard = true;
+  if (FOnTaken) FOnTaken(Press.Key, ShiftOfX(Press.State));
+}
+
+void TInputMethodKeys::TakeOverdue() {
+  const auto now = std::chrono::steady_clock::now();
+  for (TPress& p : FPending)
+    if (!p.Heard && now - p.Seen >= Patience) Take(p);
+  Schedule();
+}
+
+void TInputMethodKeys::Schedule() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!FPending.empty() && FPending.front().Heard && now - FPending.front().Seen > kForget) FPending.pop_front();
+  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
+  if (it == FPending.end()) {
+    FTimer.stop();
+    return;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(it->Seen + Patience - now);
+  FTimer.start(std::max<std::chrono::milliseconds>(left, std::chrono::milliseconds(0)));
+}
+
+Word TInputMethodKeys::TakenCode(std::uint32_t Code) {
+#ifdef TYPEWRITER_X_KEYS
+  if (Code > 255) return VK_PROCESSKEY;
+  if (!FKnown[Code]) {
+    xcb_connection_t* c = Connection();
+    if (!c) return VK_PROCESSKEY;
+    const auto cookie = xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(Code), 1);
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
+        xcb_get_keyboard_mapping_reply(c, cookie, nullptr), &std::free);
+    FSymbols[Code] = reply && xcb_get_keyboard_mapping_keysyms_length(reply.get()) > 0
+                         ? xcb_get_keyboard_mapping_keysyms(reply.get())[0]
+                         : 0;
+    FKnown[Code] = true;
+  }
+  return OwnCode(FSymbols[Code]);
+#else
+  (void)Code;
+  return VK_PROCESSKEY;
+#endif
+}
+
+bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
+#ifdef TYPEWRITER_X_KEYS
+  if (EventType != "xcb_generic_event_t") return false;
+  const auto* e = static_cast<const xcb_generic_event_t*>(Message);
+  const std::uint8_t type = e->response_type & 0x7f;
+  if (type == XCB_MAPPING_NOTIFY) {
+    std::fill(std::begin(FKnown), std::end(FKnown), false);
+    return false;
+  }
+  if (type != XCB_KEY_PRESS || !FWindow) return false;
+  const auto* key = static_cast<const xcb_key_press_event_t*>(Message);
+  // Only what goes to the window while it has the keyboard itself: not to an open menu or a
+  // dialog in front of it.
+  if (key->event != FWindow->internalWinId() || QApplication::activeWindow() != FWindow ||
+      QApplication::activePopupWidget())
+    return false;
+  FPending.push_back({key->detail, key->time, key->state, TakenCode(key->detail), false,
+                      std::chrono::steady_clock::now()});
+  Schedule();
+#else
+  (void)EventType;
+  (void)Message;
+#endif
+  return false;
+}
