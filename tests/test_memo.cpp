@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "ModalAnswer.h"
+#include "MemoOnScreen.h"
 #include "memo/Memo.h"
 #include "memo/MemoCaret.h"
 #include "rtl/SysUtils.h"
@@ -26,14 +27,8 @@ class MemoTest : public ::testing::Test {
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
     memo = std::make_unique<TMemo>(nullptr);
-    memo->Font()->SetName("DejaVu Sans Mono");
-    memo->Font()->SetHeight(-16);
-    memo->SetBounds(0, 0, 400, 300);
+    ASSERT_TRUE(ShowForTyping(*memo));
     w = memo->Window();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    w->setFocus();
     memo->OnChange = [this](TObject*) { ++changes; };
   }
   QWidget* target() { return w; }

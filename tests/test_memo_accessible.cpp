@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "MemoOnScreen.h"
 #include "memo/Memo.h"
 #include "system/CodePage.h"
 
@@ -21,14 +22,8 @@ class MemoAccessibleTest : public ::testing::Test {
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
     memo = std::make_unique<TMemo>(nullptr);
-    memo->Font()->SetName("DejaVu Sans Mono");
-    memo->Font()->SetHeight(-16);
-    memo->SetBounds(0, 0, 400, 300);
+    ASSERT_TRUE(ShowForTyping(*memo));
     w = memo->Window();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    w->setFocus();
     memo->OnChange = [this](TObject*) { ++changes; };
     iface = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(iface, nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoOnScreen.h"
 #include "memo/Memo.h"
 #include "system/CodePage.h"
 
@@ -22,15 +23,9 @@ class MemoEdges : public ::testing::Test {
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
     memo = std::make_unique<TMemo>(nullptr);
-    memo->Font()->SetName("DejaVu Sans Mono");
-    memo->Font()->SetHeight(-16);
     memo->SetScrollBars(ssBoth);
-    memo->SetBounds(0, 0, 400, 300);
+    ASSERT_TRUE(ShowForTyping(*memo));
     w = static_cast<QAbstractScrollArea*>(memo->Window());
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    w->setFocus();
   }
   void TearDown() override { SetSystemCodePage(CP_UTF8); }
   void wheel(int Delta) {

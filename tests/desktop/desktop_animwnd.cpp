@@ -12,24 +12,13 @@
 #include <functional>
 
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "controls/DesktopX11.h"
 #include "controls/MinimizeZoom.h"
 #include "system/CodePage.h"
 
 namespace {
-
-// Polls, letting the program handle what the desktop sends, until Done or a generous limit.
-bool WaitFor(const std::function<bool()>& Done, int Seconds = 90) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > Seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return true;
-}
 
 // Runs a tool of the desktop while the program goes on handling events.
 void RunTool(const QString& Tool, const QStringList& Args) {

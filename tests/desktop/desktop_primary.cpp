@@ -15,22 +15,12 @@
 #include <functional>
 
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "system/CodePage.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& Done, int Seconds = 60) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > Seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return true;
-}
 
 // What the other client reads from the primary selection; the program answers meanwhile.
 QByteArray PrimaryAsOthersSeeIt() {
