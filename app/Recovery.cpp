@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include "RecoveryFile.h"
 #include "controls/Dialogs.h"
@@ -19,8 +20,9 @@ using namespace std::chrono_literals;
 // Typing that rests this long is copied; typing that goes on, this often.
 constexpr auto kQuiet = 2s;
 constexpr auto kLongest = 5s;
-// A large document is written at most a fifth of the time.
-constexpr int kWriteShare = 5;
+// After a write, a pause four times as long: a large document is written at most a fifth of
+// the time.
+constexpr int kPauseAfterWrite = 4;
 // How often the end of a write is looked for.
 constexpr auto kPoll = 100ms;
 // A copy larger than any document the memo takes is no copy of ours.
@@ -129,7 +131,7 @@ void TRecovery::Tick() {
   if (!FPending) return;
   const auto now = TClock::now();
   auto due = std::min(FLastChange + kQuiet, FFirstChange + kLongest);
-  due = std::max(due, FWriter.LastEnd() + kWriteShare * FWriter.LastDuration());
+  due = std::max(due, FWriter.LastEnd() + kPauseAfterWrite * FWriter.LastDuration());
   if (now < due) {
     Arm(due - now);
     return;

@@ -1,6 +1,7 @@
 #include "RecoveryWriter.h"
 
 #include <exception>
+#include <utility>
 
 TRecoveryWriter::TRecoveryWriter() : FThread(&TRecoveryWriter::Run, this) {}
 

@@ -21,6 +21,7 @@
 #include "Recovery.h"
 #include "RecoveryFile.h"
 #include "TestApplication.h"
+#include "Typing.h"
 #include "Unit1.h"
 #include "Waiting.h"
 #include "system/CodePage.h"
@@ -37,7 +38,7 @@ mode_t ModeOf(const QString& Path) {
 }
 
 class Recovery : public ::testing::Test {
- protected:
+ public:  // the cases of a table act on the fixture
   QTemporaryDir dir;
 
   void SetUp() override {
@@ -68,7 +69,7 @@ class Recovery : public ::testing::Test {
     delete Form1;
     Form1 = nullptr;
   }
-  void Type(const QString& Text) { QTest::keyClicks(Form1->Memo1->Window(), Text); }
+  void Type(const QString& Text) { TypeText(Form1->Memo1->Window(), Text); }
   void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), K, Mods); }
 
   // The one copy in the folder, once it has the memo's text.
