@@ -75,10 +75,14 @@ class Signals : public ::testing::Test {
         60);
     return id;
   }
-  void TypeInto(const QString& Window, const QString& Text) {
+  // Types the lines with Enter between them.
+  void TypeInto(const QString& Window, const QStringList& Lines) {
     XdoTool({"windowactivate", "--sync", Window});
     XdoTool({"mousemove", "--window", Window, "60", "80", "click", "1"});
-    XdoTool({"type", "--delay", "40", Text});
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+      if (i > 0) XdoTool({"key", "Return"});
+      XdoTool({"type", "--delay", "40", Lines[i]});
+    }
   }
   void EndWith(int Signal) {
     ::kill(static_cast<pid_t>(program.processId()), Signal);
@@ -99,7 +103,7 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     int codePage;
     bool named;
   };
-  const QString typed = QString::fromUtf8("abc 日本語\nｶﾅ end");
+  const QStringList typed = {QString::fromUtf8("abc 日本語"), QString::fromUtf8("ｶﾅ end")};
   for (const Case c : {Case{SIGTERM, CP_SHIFTJIS, false}, Case{SIGHUP, CP_UTF8, true}, Case{SIGKILL, CP_UTF8, false}}) {
     SCOPED_TRACE(::testing::Message() << "signal " << c.signal << ", code page " << c.codePage);
     QDir(dir.filePath("state")).removeRecursively();
@@ -114,8 +118,7 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     ASSERT_FALSE(window.isEmpty()) << "the window did not come up";
     TypeInto(window, typed);
     SetSystemCodePage(c.codePage);
-    AnsiString expected = QStringToCodePage(typed);
-    expected.replace(expected.find('\n'), 1, "\r\n");
+    const AnsiString expected = QStringToCodePage(typed.join("\r\n"));
     // A kill leaves only what was written before it: the copy follows the typing in seconds.
     if (c.signal == SIGKILL) QTest::qWait(7000);
     EndWith(c.signal);
