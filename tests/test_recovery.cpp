@@ -50,9 +50,7 @@ class Recovery : public ::testing::Test {
 
   void TearDown() override {
     delete Form1;
-    EXPECT_EQ(ModalAnswer::Pending(), 0) << "a dialog that was expected never came";
-    for (const SeenModal& m : ModalAnswer::Seen())
-      EXPECT_FALSE(m.Kind.startsWith("unexpected")) << "unexpected dialog: " << m.Text.toStdString();
+    ModalAnswer::ExpectAllAnswered();
   }
 
   static QString Folder() { return QString::fromStdString(TRecovery::FolderPath()); }
@@ -165,8 +163,15 @@ TEST_F(Recovery, CancelToTheQuestionKeepsTheCopy) {
 }
 
 TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
-  for (const bool yes : {true, false}) {
-    SCOPED_TRACE(yes ? "yes" : "no");
+  struct Case {
+    const char* how;
+    bool opened;  // with the open command, not from the command line
+    bool yes;
+  };
+  for (const Case c : {Case{"started on it, yes", false, true}, Case{"started on it, no", false, false},
+                       Case{"opened, yes", true, true}}) {
+    SCOPED_TRACE(c.how);
+    const bool yes = c.yes;
     const std::string path = NamedFile("on disk\r\n");
     Start({path});
     Type("lost ");
@@ -178,9 +183,16 @@ TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
     }
     Vanish();
 
-    ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
-    Start({path});
-    ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+    if (c.opened) {
+      Start();
+      ModalAnswer::ChooseFile(QString::fromStdString(path));
+      ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
+      Key(Qt::Key_O, Qt::ControlModifier);
+    } else {
+      ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
+      Start({path});
+    }
+    ASSERT_EQ(ModalAnswer::Seen().size(), c.opened ? 2u : 1u);
     const SeenModal& asked = ModalAnswer::Seen().back();
     EXPECT_EQ(asked.Title, kConfirm);
     EXPECT_EQ(asked.Icon, QMessageBox::Question);
