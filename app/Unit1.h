@@ -49,6 +49,7 @@ class TForm1 : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Every key press in the window sounds like a typewriter; the key goes on unchanged.
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // The memo's text changed: its recovery copy follows a moment later.
   void Memo1Change(TObject* Sender);
   // A signal to end (SIGTERM, SIGHUP, SIGINT): the unsaved text is kept in its recovery copy
   // and the window closes without the question.
