@@ -17,6 +17,7 @@
 
 #include "Recovery.h"
 #include "Unit1.h"
+#include "BenchApplication.h"
 #include "controls/Forms.h"
 
 namespace {
@@ -78,16 +79,4 @@ BENCHMARK(BM_TypeLargeDocument_NoCopies)->UseManualTime()->Iterations(240)->Unit
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  // Qt keeps references to them for the whole run.
-  static int qtArgc = 1;
-  static char arg0[] = "typewriter";
-  static char* qtArgv[] = {arg0, nullptr};
-  Application->Initialize(qtArgc, qtArgv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithApplication(argc, argv); }
