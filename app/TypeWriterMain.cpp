@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "controls/Forms.h"
+#include "system/TerminationSignals.h"
 
 // The program's resources (icon, sounds, pictures) are linked in from the Qt resource file.
 extern int qInitResources_typewriter();
@@ -40,6 +41,13 @@ int TypeWriterMain(int argc, char** argv) {
   Application->SetDesktopFileName(AppId);
   RegisterHotSpotCursor();
   Application->SetTitle("Morva TypeWriter");
+  // Before the window: a signal during the start's questions ends the start.
+  WatchTerminationSignals([](int) {
+    if (Form1)
+      Form1->EndOnSignal();
+    else
+      Application->Terminate();
+  });
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->Run();

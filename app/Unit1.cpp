@@ -2,6 +2,7 @@
 
 #include "ColMemo/ColorRule.h"
 #include "DocumentFile.h"
+#include "Recovery.h"
 #include "SettingsPlace.h"
 #include "Unit2.h"
 #include "controls/EventGuard.h"
@@ -52,6 +53,7 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(TObject* Sender) {
   SetCaption(UntitledCaption);
+  Recovery = std::make_unique<TRecovery>(Memo1, [this] { return Caption() == UntitledCaption ? String() : Caption(); });
   const String arg = ParamStr(1);
   if (!arg.empty()) {
     try {
@@ -64,6 +66,7 @@ void TForm1::FormCreate(TObject* Sender) {
       HandleEventException();
     }
   }
+  Guarded([this] { Recovery->Offer(); });
   DragAcceptFiles(this, TRUE);
   StatusBar1->SetSimpleText("ready");
   MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
@@ -73,9 +76,10 @@ void TForm1::FormCreate(TObject* Sender) {
   Memo1->Font()->SetSize(MemoIni->ReadInteger("data", "fontsize", 12));
 }
 
-void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = ConfirmDiscard(); }
+void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = FEndingOnSignal || ConfirmDiscard(); }
 
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
+  if (Recovery) Recovery->Closed();
   if (!MemoIni) return;
   try {
     // The config folder is made on the first close; if it cannot be, the write says so.
@@ -90,6 +94,18 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   }
   delete MemoIni;
   MemoIni = nullptr;
+}
+
+void TForm1::EndOnSignal() {
+  if (Recovery) Recovery->Flush();
+  FEndingOnSignal = true;
+  Close();
+  // A question that was open when the signal came must not keep the program alive.
+  if (!Application->Terminated()) Application->Terminate();
+}
+
+void TForm1::Memo1Change(TObject* Sender) {
+  if (Recovery) Recovery->Changed();
 }
 
 // ---- typing sounds ------------------------------------------------------------------------
@@ -128,7 +144,10 @@ void TForm1::ReadFile(const String& Path) {
   Memo1->SetModified(false);
 }
 
-void TForm1::WriteFile(const String& Path) { FFileStamp = WriteDocumentFile(Path, Memo1->Text()); }
+void TForm1::WriteFile(const String& Path) {
+  FFileStamp = WriteDocumentFile(Path, Memo1->Text());
+  if (Recovery) Recovery->Saved(Path);
+}
 
 bool TForm1::ConfirmDiscard() {
   if (!Memo1->Modified()) return true;
@@ -156,6 +175,7 @@ void TForm1::N1Click(TObject* Sender) {
   if (!OpenDialog1->Execute()) return;
   ReadFile(OpenDialog1->FileName);
   SetCaption(OpenDialog1->FileName);
+  Recovery->Offer();
 }
 
 void TForm1::N2Click(TObject* Sender) {
@@ -199,6 +219,7 @@ void TForm1::WMDropFiles(TMessage& Message) {
   ReadFile(path);
   SetCaption(path);
   SaveDialog1->InitialDir = FolderOf(path);
+  Recovery->Offer();
 }
 
 // ---- edit, search and view -------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: the document in Memo1, its menu, the status bar and the file commands.
+#include <memory>
+
 #include "AnimWnd/AnimWnd.h"
 #include "BmpMenu/BmpMenu.h"
 #include "ColMemo/ColorMemo.h"
@@ -11,6 +13,8 @@
 #include "memo/Memo.h"
 #include "system/FileIO.h"
 #include "system/IniFiles.h"
+
+class TRecovery;
 
 class TForm1 : public TForm {
  public:
@@ -37,12 +41,19 @@ class TForm1 : public TForm {
   TBmpMenu *BmpMenu1 = nullptr, *BmpMenu2 = nullptr, *BmpMenu3 = nullptr, *BmpMenu4 = nullptr, *BmpMenu5 = nullptr;
   // The settings file, from FormCreate until the window closes.
   TIniFile* MemoIni = nullptr;
+  // The copy of unsaved text kept against a kill or a signal, from FormCreate on.
+  std::unique_ptr<TRecovery> Recovery;
 
   void FormCreate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Every key press in the window sounds like a typewriter; the key goes on unchanged.
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // The memo's text changed: its recovery copy follows a moment later.
+  void Memo1Change(TObject* Sender);
+  // A signal to end (SIGTERM, SIGHUP, SIGINT): the unsaved text is kept in its recovery copy
+  // and the window closes without the question.
+  void EndOnSignal();
   // File commands.
   void N6Click(TObject* Sender);
   void N1Click(TObject* Sender);
@@ -86,6 +97,7 @@ class TForm1 : public TForm {
 
   // The document's file as it was read or last saved; none without a file.
   std::optional<TFileStamp> FFileStamp;
+  bool FEndingOnSignal = false;
 };
 
 // Builds the window's components in stored order, as the form loader does.

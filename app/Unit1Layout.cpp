@@ -65,6 +65,7 @@ void LayoutForm1(TForm1& F) {
   F.Memo1->Font()->SetName("FixedSys");
   F.Memo1->SetScrollBars(ssVertical);
   F.Memo1->SetWantTabs(true);
+  F.Memo1->OnChange = [&F](TObject* S) { F.Memo1Change(S); };
   // Rule 0 marks the keywords of the keyword window, inside longer words too; rule 1 marks
   // tags over them. The lists are filled in place, as a form file does.
   TColorRule* words = F.Memo1->ColorRules()->Add();

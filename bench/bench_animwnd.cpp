@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "AnimWnd/AnimWnd.h"
+#include "BenchApplication.h"
 #include "controls/Forms.h"
 #include "controls/MinimizeZoom.h"
 
@@ -79,15 +80,4 @@ BENCHMARK(CaptionZoom)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  static int qtArgc = 1;
-  static char arg0[] = "bench_animwnd";
-  static char* qtArgv[] = {arg0, nullptr};
-  Application->Initialize(qtArgc, qtArgv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithApplication(argc, argv); }

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -386,6 +387,8 @@ int main(int argc, char** argv) {
   // memo.ini is read from beside the executable the window thinks it is.
   QTemporaryDir dir;
   Application->SetExeName(dir.filePath("typewriter").toStdString());
+  // The text typed here is no one's: its recovery copies stay out of the user's folder.
+  setenv("XDG_STATE_HOME", QFile::encodeName(dir.path()).constData(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

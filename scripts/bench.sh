@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds with the benchmarks and runs them (the edit control against QPlainTextEdit, the
-# color memo's painting, the typing sounds, the bitmap menus, minimizing through the animation
-# hooks and the caption zoom).
+# color memo's painting, the typing sounds, typing while the recovery copy is written, the
+# bitmap menus, minimizing through the animation hooks and the caption zoom).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" --tests
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
-cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd
+cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd bench_recovery
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
 "$here/build/bench/bench_memo" --memory=plain
 "$here/build/bench/bench_colmemo"
 "$here/build/bench/bench_sounds"
+"$here/build/bench/bench_recovery"
 "$here/build/bench/bench_bmpmenu"
 "$here/build/bench/bench_animwnd" --benchmark_filter=Minimize
 # The zoom is drawn on an X server only.

@@ -50,9 +50,7 @@ class MainWindow : public ::testing::Test {
 
   void TearDown() override {
     delete Form1;
-    EXPECT_EQ(ModalAnswer::Pending(), 0) << "a dialog that was expected never came";
-    for (const SeenModal& m : ModalAnswer::Seen())
-      EXPECT_FALSE(m.Kind.startsWith("unexpected")) << "unexpected dialog: " << m.Text.toStdString();
+    ModalAnswer::ExpectAllAnswered();
   }
 
   std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }

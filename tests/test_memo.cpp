@@ -15,6 +15,7 @@
 
 #include "ModalAnswer.h"
 #include "MemoOnScreen.h"
+#include "Typing.h"
 #include "memo/Memo.h"
 #include "memo/MemoCaret.h"
 #include "rtl/SysUtils.h"
@@ -33,18 +34,7 @@ class MemoTest : public ::testing::Test {
   }
   QWidget* target() { return w; }
   // Types text as key presses; characters without a key of their own come as text-only key events.
-  void type(const char* s) {
-    for (QChar c : QString::fromUtf8(s)) {
-      if (c.unicode() < 0x80) {
-        QTest::keyClick(target(), c.toLatin1());
-      } else {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target(), &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target(), &release);
-      }
-    }
-  }
+  void type(const char* s) { TypeText(target(), QString::fromUtf8(s)); }
   void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(target(), k, m); }
   std::unique_ptr<TMemo> memo;
   QWidget* w = nullptr;

@@ -103,9 +103,7 @@ class Saving : public ::testing::Test {
 
   void TearDown() override {
     delete Form1;
-    EXPECT_EQ(ModalAnswer::Pending(), 0) << "a dialog that was expected never came";
-    for (const SeenModal& m : ModalAnswer::Seen())
-      EXPECT_FALSE(m.Kind.startsWith("unexpected")) << "unexpected dialog: " << m.Text.toStdString();
+    ModalAnswer::ExpectAllAnswered();
   }
 
   // The file opened in the main window, its text replaced by an edit.

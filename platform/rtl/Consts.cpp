@@ -91,6 +91,9 @@ String SysErrorMessage(int ErrorCode) {
 }
 
 const char* const SLinkNotWrittenThrough = "シンボリックリンクを通しては書き込みません。";
+const char* const SFolderIsALink = "シンボリックリンクです。";
+const char* const SNotAFolder = "フォルダーではありません。";
+const char* const SForeignFolder = "ほかのユーザーのフォルダーです。";
 const char* const SDroppedNameHasNul = "ドロップされたファイル名に NUL 文字（%00）が含まれているため、開けません。";
 
 String SForeignLink(const String& Link) {
@@ -106,4 +109,7 @@ String SBackupsLeft(const std::vector<String>& Backups) {
 }
 String SDroppedNameTooLong(std::size_t Bytes) {
   return "ドロップされたファイル名が長すぎるため（" + std::to_string(Bytes) + " バイト）、開けません。";
+}
+String SFolderNotPrivate(const String& Folder, const String& Reason) {
+  return SSentence("「" + Folder + "」はこのユーザーだけのフォルダーではないため、使いません。" + Reason);
 }

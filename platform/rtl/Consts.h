@@ -65,3 +65,8 @@ String SFileChangedOnDisk(const String& FileName);  // a question: overwrite ano
 String SBackupsLeft(const std::vector<String>& Backups);
 extern const char* const SDroppedNameHasNul;
 String SDroppedNameTooLong(std::size_t Bytes);
+// A folder that must be the user's alone and is not; Reason is one of the three below.
+String SFolderNotPrivate(const String& Folder, const String& Reason);
+extern const char* const SFolderIsALink;
+extern const char* const SNotAFolder;
+extern const char* const SForeignFolder;

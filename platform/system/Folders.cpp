@@ -33,8 +33,15 @@ bool ForceDirectories(const String& Dir) {
   return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(dir).isDir());
 }
 
-String UserConfigFolder() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+namespace {
+// An XDG base folder: the variable when it holds an absolute path (the rules say to ignore a
+// relative one), otherwise its default under the home folder.
+String XdgFolder(const char* Variable, const QString& UnderHome) {
+  const QString xdg = qEnvironmentVariable(Variable);
   if (QDir::isAbsolutePath(xdg)) return FromQString(QDir::cleanPath(xdg));
-  return FromQString(QDir::homePath() + QStringLiteral("/.config"));
+  return FromQString(QDir::homePath() + UnderHome);
 }
+}  // namespace
+
+String UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")); }
+String UserStateFolder() { return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state")); }

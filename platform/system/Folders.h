@@ -18,3 +18,7 @@ bool ForceDirectories(const String& Dir);
 // The folder for the user's settings: $XDG_CONFIG_HOME when that is an absolute path,
 // otherwise ~/.config.
 String UserConfigFolder();
+
+// The folder for what the program keeps between runs (recovery copies):
+// $XDG_STATE_HOME when that is an absolute path, otherwise ~/.local/state.
+String UserStateFolder();

@@ -133,15 +133,6 @@ String BackupStemBeside(const String& target) {
   return Stem(NameOfPath(target), FolderOfPath(target), 1 + kRandom + kBackupSuffix.size());
 }
 
-// The target's full path, folders resolved, so one file gets one name in the cache folder.
-String CanonicalPath(const String& target) {
-  char* folder = ::realpath(FolderOfPath(target).c_str(), nullptr);
-  if (!folder) return target;
-  const String path = InFolder(folder, NameOfPath(target));
-  std::free(folder);
-  return path;
-}
-
 String BackupStemInCache(const String& target, const String& cache) {
   // FNV-1a of the full path.
   std::uint32_t hash = 2166136261u;
@@ -449,6 +440,14 @@ int OpenExisting(const String& target, struct stat& st) {
 
 }  // namespace
 
+String CanonicalPath(const String& Path) {
+  char* folder = ::realpath(FolderOfPath(Path).c_str(), nullptr);
+  if (!folder) return Path;
+  const String path = InFolder(folder, NameOfPath(Path));
+  std::free(folder);
+  return path;
+}
+
 String BackupFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   String base;
@@ -484,7 +483,7 @@ TFileStamp SaveFileSafely(const String& Path, const std::string& Bytes) {
   }
 }
 
-void SaveFileAtomically(const String& Path, const std::string& Bytes) {
+void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Private) {
   struct timespec start;
   ::clock_gettime(CLOCK_REALTIME, &start);
   try {
@@ -494,7 +493,12 @@ void SaveFileAtomically(const String& Path, const std::string& Bytes) {
     Fd fd(OpenExisting(Path, old));
     int whyNot = 0;
     // Our own file keeps its permissions; who owns it is not ours to keep.
-    if (!ReplaceByRename(Path, Bytes, fd.Get() >= 0 ? &old : nullptr, -1, whyNot, written)) Fail(whyNot);
+    const struct stat* keep = fd.Get() >= 0 ? &old : nullptr;
+    if (Private) {
+      old.st_mode = S_IFREG | 0600;
+      keep = &old;
+    }
+    if (!ReplaceByRename(Path, Bytes, keep, -1, whyNot, written)) Fail(whyNot);
   } catch (const SaveFault& f) {
     throw EFCreateError(CannotCreate(Path, f));
   }

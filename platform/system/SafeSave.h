@@ -21,12 +21,18 @@
 TFileStamp SaveFileSafely(const String& Path, const std::string& Bytes);
 
 // A file of the program's own: always a temporary file renamed over the target, and never
-// written through a symbolic link. Raises EFCreateError naming the file.
-void SaveFileAtomically(const String& Path, const std::string& Bytes);
+// written through a symbolic link. A private file is open to the user alone (0600) whatever
+// the old one was. Raises EFCreateError naming the file.
+void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Private = false);
 
 // Backups of the file at Path that a failed save of ours left (beside it and in the cache
 // folder), for telling the user where the old content is.
 std::vector<String> BackupsOf(const String& Path);
+
+// The file's full path with its folders resolved (the file itself need not exist), so that
+// one file gets one name in the program's own folders; Path as it is when its folder is
+// missing.
+String CanonicalPath(const String& Path);
 
 // Where backups go when the file's own folder cannot take one:
 // $XDG_CACHE_HOME/morva-typewriter (or ~/.cache/morva-typewriter).

@@ -1,5 +1,7 @@
 #include "ModalAnswer.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -129,6 +131,12 @@ void Reset() {
   EnsureTimer();
   S().Queue.clear();
   S().Seen.clear();
+}
+
+void ExpectAllAnswered() {
+  EXPECT_EQ(Pending(), 0) << "a dialog that was expected never came";
+  for (const SeenModal& m : Seen())
+    EXPECT_FALSE(m.Kind.startsWith("unexpected")) << "unexpected dialog: " << m.Text.toStdString();
 }
 
 }  // namespace ModalAnswer

@@ -41,4 +41,7 @@ std::vector<SeenModal>& Seen();
 int Pending();
 // Clears the queue and the record.
 void Reset();
+// Fails the test when a queued answer found no dialog, or a dialog came that no answer was
+// queued for.
+void ExpectAllAnswered();
 }  // namespace ModalAnswer

@@ -1,0 +1,242 @@
+#include "Recovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <utility>
+
+#include "RecoveryFile.h"
+#include "controls/Dialogs.h"
+#include "controls/Forms.h"
+#include "rtl/Consts.h"
+#include "system/CodePage.h"
+#include "system/Folders.h"
+#include "system/SafeSave.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+// Typing that rests this long is copied; typing that goes on, this often.
+constexpr auto kQuiet = 2s;
+constexpr auto kLongest = 5s;
+// After a write, a pause four times as long: a large document is written at most a fifth of
+// the time.
+constexpr int kPauseAfterWrite = 4;
+// How often the end of a write is looked for.
+constexpr auto kPoll = 100ms;
+// A copy larger than any document the memo takes is no copy of ours.
+constexpr std::uint64_t kLargestCopy = 0x7FFFFFFEull + 65536;
+
+// "<key>.<token>.recovery" for a copy, "instance.<token>.lock" for a running program's lock.
+constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kLockPrefix = "instance.";
+constexpr std::string_view kLockSuffix = ".lock";
+
+const char* const kConfirmCaption = "かくにん";
+
+String WhenWritten(std::int64_t Seconds) {
+  const std::time_t t = static_cast<std::time_t>(Seconds);
+  std::tm local{};
+  char text[32] = "?";
+  if (::localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+  return text;
+}
+
+String OfferQuestion(const TRecoveryCopy& Copy) {
+  const String what = Copy.Path.empty() ? String("無題の文書") : "「" + Copy.Path + "」";
+  return what + "の、保存されていない編集の控えがあります（" + WhenWritten(Copy.Written) +
+         " に書かれたもの）。\n復元しますか?";
+}
+
+String OtherCodePage(const TRecoveryCopy& Copy, const String& Where) {
+  const String cp = std::to_string(Copy.CodePage);
+  return "編集の控え（" + WhenWritten(Copy.Written) + " に書かれたもの）はコードページ " + cp +
+         " で書かれているため、いまのコードページ " + std::to_string(SystemCodePage()) +
+         " では復元できません。TYPEWRITER_CODEPAGE=" + cp + " で起動すると復元できます。控えは「" + Where +
+         "」にあります。";
+}
+
+String NoCopies(const String& Why) { return "保存されていない編集の控えを作れません。" + SSentence(Why); }
+
+// FNV-1a, 64 bits: a name of one length for any path.
+String Hash(const String& Key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : Key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+// The part of Name between Start and End, or empty when Name is not of that shape.
+String Between(const String& Name, std::string_view Start, std::string_view End) {
+  if (Name.size() <= Start.size() + End.size() || !Name.starts_with(Start) || !Name.ends_with(End)) return "";
+  return Name.substr(Start.size(), Name.size() - Start.size() - End.size());
+}
+}  // namespace
+
+String TRecovery::FolderPath() { return UserStateFolder() + "/morva-typewriter"; }
+
+TRecovery::TRecovery(TMemo* Memo, std::function<String()> DocumentPath)
+    : FMemo(Memo), FDocumentPath(std::move(DocumentPath)) {
+  FTimer.OnTimer = [this](TObject*) { Tick(); };
+  try {
+    FFolder = std::make_unique<TPrivateFolder>(FolderPath());
+    FLock = std::make_unique<TLockFile>(FFolder->Path(), String(kLockPrefix), String(kLockSuffix));
+  } catch (const Exception& e) {
+    // Said once there is something to keep, not at every start.
+    FFolder.reset();
+    FRefused = e.what();
+    return;
+  }
+  // Lock files of programs that ended without a copy left.
+  const std::vector<String> names = FFolder->Names();
+  for (const String& name : names) {
+    const String token = Between(name, kLockPrefix, kLockSuffix);
+    if (token.empty() || token == FLock->Token()) continue;
+    const String tail = "." + token + String(kSuffix);
+    if (std::none_of(names.begin(), names.end(), [&](const String& n) { return n.ends_with(tail); }))
+      RemoveEndedLockFile(FFolder->PathOf(name));
+  }
+}
+
+TRecovery::~TRecovery() = default;
+
+String TRecovery::KeyOf(const String& Path) const { return Path.empty() ? String() : CanonicalPath(Path); }
+
+String TRecovery::NameFor(const String& Key) const { return Hash(Key) + "." + FLock->Token() + String(kSuffix); }
+
+void TRecovery::Arm(TClock::duration Delay) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Delay).count();
+  FTimer.SetInterval(static_cast<Cardinal>(std::max<long long>(ms, 1)));
+  FTimer.SetEnabled(true);
+}
+
+void TRecovery::Changed() {
+  // Called at every key: a clock read, and the timer only when it is not running.
+  FLastChange = TClock::now();
+  if (FPending) return;
+  FPending = true;
+  FFirstChange = FLastChange;
+  if (!FTimer.Enabled()) Arm(kQuiet);
+}
+
+void TRecovery::Tick() {
+  if (FWriter.Busy()) {
+    Arm(kPoll);
+    return;
+  }
+  FTimer.SetEnabled(false);
+  if (const String why = FWriter.TakeFailure(); !why.empty()) Report(why);
+  if (!FPending) return;
+  const auto now = TClock::now();
+  auto due = std::min(FLastChange + kQuiet, FFirstChange + kLongest);
+  due = std::max(due, FWriter.LastEnd() + kPauseAfterWrite * FWriter.LastDuration());
+  if (now < due) {
+    Arm(due - now);
+    return;
+  }
+  FPending = false;
+  WriteNow();
+  if (FWriter.Busy()) Arm(kPoll);
+}
+
+void TRecovery::WriteNow() {
+  if (!FFolder) {
+    if (FMemo->Modified()) Report(FRefused);
+    return;
+  }
+  if (!FMemo->Modified()) {
+    RemoveOwn();
+    return;
+  }
+  TRecoveryCopy copy{KeyOf(FDocumentPath()), SystemCodePage(), static_cast<std::int64_t>(std::time(nullptr)), FMemo->Text()};
+  const String name = NameFor(copy.Path);
+  const String old = std::exchange(FOwnName, name);
+  TPrivateFolder* folder = FFolder.get();
+  FWriter.Post([folder, name, old, copy = std::move(copy)] {
+    folder->Write(name, FormatRecoveryCopy(copy));
+    // A copy under the document's former name goes once the new one is there.
+    if (!old.empty() && old != name) folder->Remove(old);
+  });
+}
+
+void TRecovery::RemoveOwn() {
+  if (FOwnName.empty()) return;
+  TPrivateFolder* folder = FFolder.get();
+  FWriter.Post([folder, name = std::exchange(FOwnName, String())] { folder->Remove(name); });
+}
+
+void TRecovery::Report(const String& Why) {
+  if (FReported || Why.empty()) return;
+  FReported = true;
+  MessageDlg(NoCopies(Why), mtWarning, mbOK, 0);
+}
+
+bool TRecovery::Offer() {
+  if (!FFolder) return false;
+  const String key = KeyOf(FDocumentPath());
+  const String start = Hash(key) + ".";
+  std::optional<TRecoveryCopy> newest;
+  String newestName;
+  for (const String& name : FFolder->Names()) {
+    const String token = Between(name, start, kSuffix);
+    // Copies of programs still running are theirs.
+    if (token.empty() || token == FLock->Token() ||
+        LockFileHeld(FFolder->PathOf(String(kLockPrefix) + token + String(kLockSuffix))))
+      continue;
+    const std::optional<std::string> bytes = FFolder->Read(name, kLargestCopy);
+    if (!bytes) continue;
+    std::optional<TRecoveryCopy> copy = ParseRecoveryCopy(*bytes);
+    if (!copy || copy->Path != key || (newest && newest->Written >= copy->Written)) continue;
+    newest = std::move(copy);
+    newestName = name;
+  }
+  if (!newest) return false;
+  if (newest->CodePage != SystemCodePage()) {
+    MessageDlg(OtherCodePage(*newest, FFolder->PathOf(newestName)), mtWarning, mbOK, 0);
+    return false;
+  }
+  if (Application->MessageBox(OfferQuestion(*newest), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    FDeclined.emplace_back(key, newestName);
+    return false;
+  }
+  FMemo->SetText(newest->Text);
+  FMemo->SetModified(true);
+  // Ours from now on: written under our name before the old copy goes.
+  FPending = false;
+  WriteNow();
+  TPrivateFolder* folder = FFolder.get();
+  FWriter.Post([folder, newestName] { folder->Remove(newestName); });
+  Arm(kPoll);
+  return true;
+}
+
+void TRecovery::Saved(const String& Path) {
+  FPending = false;
+  if (!FFolder) return;
+  RemoveOwn();
+  const String key = KeyOf(Path);
+  TPrivateFolder* folder = FFolder.get();
+  std::erase_if(FDeclined, [&](const std::pair<String, String>& d) {
+    if (d.first != key) return false;
+    FWriter.Post([folder, name = d.second] { folder->Remove(name); });
+    return true;
+  });
+}
+
+void TRecovery::Closed() {
+  if (FEnding || !FFolder) return;
+  FPending = false;
+  RemoveOwn();
+}
+
+void TRecovery::Flush() {
+  FEnding = true;
+  // No one is there to answer a message now.
+  FReported = true;
+  FTimer.SetEnabled(false);
+  FPending = false;
+  WriteNow();
+  FWriter.Wait();
+}

@@ -1,0 +1,324 @@
+// Recovery copies through the real main window: typing leaves a private copy a moment later,
+// saving or giving the edits up removes it, the next window on the same document offers it
+// back, and folders and files that are not the user's own are refused. Questions are answered
+// as a user would.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileBytes.h"
+#include "ModalAnswer.h"
+#include "Recovery.h"
+#include "RecoveryFile.h"
+#include "TestApplication.h"
+#include "Typing.h"
+#include "Unit1.h"
+#include "Waiting.h"
+#include "system/CodePage.h"
+#include "system/TerminationSignals.h"
+
+namespace {
+
+const QString kConfirm = QString::fromUtf8("かくにん");
+const QString kTyped = QString::fromUtf8("abc 日本語\tｶﾅ");
+
+mode_t ModeOf(const QString& Path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+class Recovery : public ::testing::Test {
+ public:  // the cases of a table act on the fixture
+  QTemporaryDir dir;
+
+  void SetUp() override {
+    SetSystemCodePage(CP_UTF8);
+    InitializeTestApplication();
+    Application->SetExeName(dir.filePath("typewriter").toStdString());
+    ModalAnswer::Reset();
+  }
+
+  void TearDown() override {
+    delete Form1;
+    ModalAnswer::ExpectAllAnswered();
+  }
+
+  static QString Folder() { return QString::fromStdString(TRecovery::FolderPath()); }
+  static QStringList Copies() { return QDir(Folder()).entryList({"*.recovery"}, QDir::Files | QDir::System); }
+
+  void Start(std::vector<String> Args = {}) {
+    Application->SetParams(Args);
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+  // Ends the window the way a kill does: no close, no question, the copy left behind.
+  void Vanish() {
+    delete Form1;
+    Form1 = nullptr;
+  }
+  void Type(const QString& Text) { TypeText(Form1->Memo1->Window(), Text); }
+  void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), K, Mods); }
+
+  // The one copy in the folder, once it has the memo's text.
+  TRecoveryCopy CopyOfMemo() {
+    std::optional<TRecoveryCopy> copy;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const QStringList c = Copies();
+          if (c.size() != 1) return false;
+          copy = ParseRecoveryCopy(Slurp(Folder() + "/" + c[0]));
+          return copy && Form1 && copy->Text == Form1->Memo1->Text();
+        },
+        30))
+        << "copies: " << Copies().join(' ').toStdString();
+    return copy.value_or(TRecoveryCopy{});
+  }
+  std::string NamedFile(const std::string& Bytes) {
+    const QString path = dir.filePath("doc.txt");
+    Spit(path, Bytes);
+    return path.toStdString();
+  }
+};
+
+TEST_F(Recovery, TypedTextIsCopiedByteForBytePrivatelyInEitherCodePage) {
+  struct Case {
+    int codePage;
+    bool named;
+  };
+  for (const Case c : {Case{CP_UTF8, false}, Case{CP_SHIFTJIS, true}}) {
+    SCOPED_TRACE(c.codePage);
+    SetSystemCodePage(c.codePage);
+    const std::string path = c.named ? NamedFile("old\r\n") : "";
+    Start(c.named ? std::vector<String>{path} : std::vector<String>{});
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type(kTyped);
+    Key(Qt::Key_Return);
+    const AnsiString expected = (c.named ? "old\r\n" : "") + QStringToCodePage(kTyped) + "\r\n";
+    ASSERT_EQ(Form1->Memo1->Text(), expected);
+    const TRecoveryCopy copy = CopyOfMemo();
+    EXPECT_EQ(copy.Text, expected);
+    EXPECT_EQ(copy.CodePage, c.codePage);
+    EXPECT_EQ(copy.Path, c.named ? QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString() : "");
+    EXPECT_LE(std::abs(copy.Written - static_cast<std::int64_t>(std::time(nullptr))), 60);
+    EXPECT_EQ(ModeOf(Folder()), 0700u);
+    EXPECT_EQ(ModeOf(Folder() + "/" + Copies()[0]), 0600u);
+    // The document's own file is left as it was, and nothing is written beside it.
+    if (c.named) EXPECT_EQ(Slurp(QString::fromStdString(path)), "old\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.named ? 1 : 0);
+    Vanish();
+    for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
+  }
+}
+
+TEST_F(Recovery, SavingOrGivingTheEditsUpRemovesTheCopy) {
+  struct Case {
+    const char* what;
+    std::function<void(Recovery&)> act;
+  };
+  const Case cases[] = {
+      {"save", [](Recovery& t) { t.Key(Qt::Key_S, Qt::ControlModifier); }},
+      {"new, OK to the question",
+       [](Recovery& t) {
+         ModalAnswer::Press(QMessageBox::Ok);
+         t.Key(Qt::Key_N, Qt::ControlModifier);
+       }},
+      {"close, OK to the question",
+       [](Recovery&) {
+         ModalAnswer::Press(QMessageBox::Ok);
+         Form1->Close();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = NamedFile("");
+    Start({path});
+    Type("unsaved");
+    CopyOfMemo();
+    c.act(*this);
+    EXPECT_TRUE(WaitFor([] { return Copies().isEmpty(); }, 30)) << Copies().join(' ').toStdString();
+    Vanish();
+  }
+}
+
+TEST_F(Recovery, CancelToTheQuestionKeepsTheCopy) {
+  Start();
+  Type("unsaved");
+  CopyOfMemo();
+  ModalAnswer::Press(QMessageBox::Cancel);
+  Form1->Close();
+  ASSERT_TRUE(Form1->TopWindow()->isVisible());
+  QTest::qWait(2500);
+  EXPECT_EQ(Copies().size(), 1);
+}
+
+TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
+  struct Case {
+    const char* how;
+    bool opened;  // with the open command, not from the command line
+    bool yes;
+  };
+  for (const Case c : {Case{"started on it, yes", false, true}, Case{"started on it, no", false, false},
+                       Case{"opened, yes", true, true}}) {
+    SCOPED_TRACE(c.how);
+    const bool yes = c.yes;
+    const std::string path = NamedFile("on disk\r\n");
+    Start({path});
+    Type("lost ");
+    const TRecoveryCopy copy = CopyOfMemo();
+    // A program still running keeps its copy to itself.
+    {
+      TRecovery other(Form1->Memo1, [&] { return path; });
+      EXPECT_FALSE(other.Offer());
+    }
+    Vanish();
+
+    if (c.opened) {
+      Start();
+      ModalAnswer::ChooseFile(QString::fromStdString(path));
+      ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
+      Key(Qt::Key_O, Qt::ControlModifier);
+    } else {
+      ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
+      Start({path});
+    }
+    ASSERT_EQ(ModalAnswer::Seen().size(), c.opened ? 2u : 1u);
+    const SeenModal& asked = ModalAnswer::Seen().back();
+    EXPECT_EQ(asked.Title, kConfirm);
+    EXPECT_EQ(asked.Icon, QMessageBox::Question);
+    EXPECT_TRUE(asked.Text.contains(QString::fromStdString(path)));
+    EXPECT_TRUE(asked.Text.contains(QDateTime::fromSecsSinceEpoch(copy.Written).toString("yyyy/MM/dd HH:mm:ss")))
+        << asked.Text.toStdString();
+    EXPECT_TRUE(asked.Text.endsWith(QString::fromUtf8("復元しますか?")));
+    EXPECT_EQ(Form1->Memo1->Text(), yes ? "lost on disk\r\n" : "on disk\r\n");
+    EXPECT_EQ(Form1->Memo1->Modified(), yes);
+    EXPECT_EQ(Slurp(QString::fromStdString(path)), "on disk\r\n");
+    if (yes) {
+      // Taken over: this window's copy replaces the old one.
+      EXPECT_EQ(CopyOfMemo().Text, "lost on disk\r\n");
+    } else {
+      QTest::qWait(2500);
+      EXPECT_EQ(Copies().size(), 1);
+      // Declined, it stays until the document is saved.
+      Key(Qt::Key_S, Qt::ControlModifier);
+      EXPECT_TRUE(WaitFor([] { return Copies().isEmpty(); }, 30));
+    }
+    Vanish();
+    for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
+    ModalAnswer::Reset();
+  }
+}
+
+TEST_F(Recovery, ASignalKeepsTheTextAtOnceAndClosesWithoutTheQuestionASecondEndsAtOnce) {
+  Start();
+  WatchTerminationSignals([](int) { Form1->EndOnSignal(); });
+  Type("unsaved");
+  std::raise(SIGTERM);
+  // No wait for the typing to rest: the copy is there by the time the window has closed.
+  ASSERT_TRUE(WaitFor([] { return !Form1->TopWindow()->isVisible(); }, 30));
+  ASSERT_EQ(Copies().size(), 1);
+  EXPECT_EQ(ParseRecoveryCopy(Slurp(Folder() + "/" + Copies()[0]))->Text, "unsaved");
+  EXPECT_NE(Slurp(dir.filePath("memo.ini")), "<missing>");
+  EXPECT_TRUE(ModalAnswer::Seen().empty());
+  EXPECT_EXIT(std::raise(SIGHUP), ::testing::KilledBySignal(SIGHUP), "");
+}
+
+TEST_F(Recovery, CopiesThatAreNotTheUsersOwnAreNeverOffered) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& copy)> spoil;
+  };
+  const Case cases[] = {
+      {"open to others", [](const QString& c) { ::chmod(QFile::encodeName(c).constData(), 0644); }},
+      {"a link to a copy elsewhere",
+       [this](const QString& c) {
+         const QString elsewhere = dir.filePath("elsewhere");
+         ASSERT_TRUE(QFile::rename(c, elsewhere));
+         ASSERT_TRUE(QFile::link(elsewhere, c));
+       }},
+      {"another user's",
+       [](const QString& c) {
+         if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+         ASSERT_EQ(::chown(QFile::encodeName(c).constData(), 4242, 4242), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Type("secret");
+    CopyOfMemo();
+    Vanish();
+    const QString copy = Folder() + "/" + Copies()[0];
+    c.spoil(copy);
+    Start();
+    EXPECT_EQ(Form1->Memo1->Text(), "");
+    EXPECT_TRUE(ModalAnswer::Seen().empty());
+    Vanish();
+    QFile::remove(copy);
+    QFile::remove(dir.filePath("elsewhere"));
+  }
+}
+
+TEST_F(Recovery, AStateFolderThatIsNotTheUsersOwnIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Recovery&)> plant;
+    bool used;  // the folder is made private and used
+  };
+  const Case cases[] = {
+      {"a planted link to another folder",
+       [](Recovery& t) {
+         QDir().mkpath(t.dir.filePath("theirs"));
+         QDir().mkpath(QFileInfo(Folder()).path());
+         ASSERT_TRUE(QFile::link(t.dir.filePath("theirs"), Folder()));
+       },
+       false},
+      {"a file in its place", [](Recovery&) { Spit(Folder(), "x"); }, false},
+      {"our folder open to others",
+       [](Recovery&) {
+         QDir().mkpath(Folder());
+         ::chmod(QFile::encodeName(Folder()).constData(), 0755);
+       },
+       true},
+      {"another user's folder",
+       [](Recovery&) {
+         if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+         QDir().mkpath(Folder());
+         ASSERT_EQ(::chown(QFile::encodeName(Folder()).constData(), 4242, 4242), 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant(*this);
+    if (HasFatalFailure() || IsSkipped()) return;
+    Start();
+    if (!c.used) ModalAnswer::Press(QMessageBox::Ok);
+    Type("private");
+    if (c.used) {
+      CopyOfMemo();
+      EXPECT_EQ(ModeOf(Folder()), 0700u);
+    } else {
+      // Told once, and nothing written anywhere.
+      ASSERT_TRUE(WaitFor([] { return ModalAnswer::Pending() == 0; }, 30));
+      EXPECT_TRUE(ModalAnswer::Seen().back().Text.contains(QString::fromUtf8("控えを作れません")));
+      EXPECT_TRUE(QDir(dir.filePath("theirs")).isEmpty());
+    }
+    Vanish();
+    ModalAnswer::Reset();
+    QFile::remove(Folder());
+    QDir(Folder()).removeRecursively();
+  }
+}
+
+}  // namespace
