@@ -328,6 +328,8 @@ TEST_F(TypingSounds, KeysTheMenuTakesAreSilent) {
     const auto before = Player().Trace().Requested;
     r.Open();
     QApplication::processEvents();
+    // The opener's own sound is heard before the next key's replaces it.
+    WaitStarted();
     ASSERT_TRUE(menuFocus() == bar || QApplication::activePopupWidget()) << "the menu never took the keyboard";
     for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape}) {
       if (menuFocus() != bar && !QApplication::activePopupWidget()) break;
