@@ -15,24 +15,49 @@ TMemoPainter::TMemoPainter(TControl& Control, const TMemoText& Text, const TMemo
   FWindowDC = std::make_unique<TDeviceContext>(
       [this]() -> QPainter* {
         if (InPaint) return PaintPainter;
+        if (FExternalPainter) return FExternalPainter;
         EnsureImage();
         if (Image.isNull()) return nullptr;
         FExternalPainter = new QPainter(&Image);
         return FExternalPainter;
       },
       [this](const QRect& Touched) {
-        if (InPaint) return;
-        delete FExternalPainter;
-        FExternalPainter = nullptr;
-        if (FScroll.Window) FScroll.Window->viewport()->update(Touched);
+        if (InPaint || !FExternalPainter) return;
+        // Pieces of text on one row make one rectangle; the rows make the region.
+        if (FRow.isEmpty()) {
+          FRow = Touched;
+        } else if (Touched.top() == FRow.top() && Touched.height() == FRow.height()) {
+          FRow |= Touched;
+        } else {
+          FTouched += FRow;
+          FRow = Touched;
+        }
+        if (FHolds == 0) EndExternal();
       });
 }
 
 TMemoPainter::~TMemoPainter() { delete FExternalPainter; }
 
+void TMemoPainter::HoldDrawing() { ++FHolds; }
+
+void TMemoPainter::ReleaseDrawing() {
+  if (FHolds > 0 && --FHolds == 0) EndExternal();
+}
+
+void TMemoPainter::EndExternal() {
+  if (!FExternalPainter) return;
+  delete FExternalPainter;
+  FExternalPainter = nullptr;
+  FTouched += FRow;
+  FRow = QRect();
+  if (FScroll.Window && !FTouched.isEmpty()) FScroll.Window->viewport()->update(FTouched);
+  FTouched = QRegion();
+}
+
 bool TMemoPainter::Paint(const QFont& Font, const std::function<void(HDC)>& PaintWindow) {
   QAbstractScrollArea* window = FScroll.Window;
   if (!window || InPaint) return false;
+  EndExternal();
   EnsureImage();
   if (Image.isNull()) return false;
   const QRegion region = Dirty.isEmpty() ? QRegion(QRect(QPoint(0, 0), window->viewport()->size())) : Dirty;
@@ -71,6 +96,7 @@ void TMemoPainter::EnsureImage() {
   const QSize size = FScroll.Window->viewport()->size();
   const qreal dpr = FScroll.Window->devicePixelRatioF();
   if (Image.isNull() || Image.size() != size * dpr || Image.devicePixelRatio() != dpr) {
+    EndExternal();
     Image = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
     Image.setDevicePixelRatio(dpr);
     Image.fill(ToQColor(FControl.Color()));
@@ -93,6 +119,7 @@ void TMemoPainter::InvalidateAll() {
 
 void TMemoPainter::RenderNow(int First, int End) {
   if (!FScroll.Window || InPaint) return;
+  EndExternal();
   EnsureImage();
   const QRect r = FScroll.LinesRect(First, End, FScroll.Window->viewport()->height());
   if (r.isEmpty()) return;

@@ -27,6 +27,11 @@ class TMemoPainter {
   QPainter* PaintPainter = nullptr;
   // Drawing outside a paint lands on the image through this context.
   TDeviceContext* WindowDC() { return FWindowDC.get(); }
+  // Between these, drawing outside a paint goes through one painter on the image, and the
+  // screen hears of what it touched when the last hold ends (or whenever the image is painted
+  // otherwise). Without a hold each drawing operation opens and ends a painter of its own.
+  void HoldDrawing();
+  void ReleaseDrawing();
 
   // Paints the invalid region of the image (all of it when none is) through PaintWindow, which
   // gets a context on the image clipped to that region. False when there is nothing to paint on.
@@ -49,6 +54,12 @@ class TMemoPainter {
   const TMemoScroll& FScroll;
   const TMemoSelection& FSel;
   const TMemoCaret& FCaret;
+  // Ends the painter of the drawing outside a paint and schedules what it touched.
+  void EndExternal();
   QPainter* FExternalPainter = nullptr;
+  int FHolds = 0;
+  // What the external painter touched: whole rows before FRow, and FRow on the row being drawn.
+  QRegion FTouched;
+  QRect FRow;
   std::unique_ptr<TDeviceContext> FWindowDC;
 };
