@@ -53,7 +53,21 @@ long PidOf(Display* D, Window W) {
   return pid;
 }
 
-// The largest viewable top-level window of the process.
+// The parent of a process, from /proc; -1 when unknown.
+long ParentOf(long Pid) {
+  std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  char state;
+  long ppid = -1;
+  std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid);
+  return ppid;
+}
+
+// The largest viewable top-level window of the process or of a child of it (the program may run
+// under a wrapper: a profiler, a shell).
 Window FindWindow(Display* D, pid_t Pid) {
   Window root, parent, *children = nullptr;
   unsigned count = 0;
@@ -63,7 +77,8 @@ Window FindWindow(Display* D, pid_t Pid) {
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(D, children[i], &a) || a.map_state != IsViewable) continue;
-    if (PidOf(D, children[i]) != Pid) continue;
+    const long owner = PidOf(D, children[i]);
+    if (owner != Pid && ParentOf(owner) != Pid) continue;
     const long area = static_cast<long>(a.width) * a.height;
     if (area > bestArea) {
       best = children[i];

@@ -27,17 +27,24 @@ constexpr TColor kMarker = clGreen;
 const std::string kText =
     "<html> html x\r\n"           // 0: a tag over its keyword, then the keyword alone
     "a\t<b\tc> html\r\n"          // 15: a tag with a tab in it, drawn as two runs
-    "x <multi\r\n"                // 30: a tag over two lines
-    "line> y\r\n"                 // 40
-    "<abcdef> sel\r\n"            // 49: the selection in the middle of a tag
-    "go \x1E" "link\x1F end\r\n"  // 63: a hot spot: two marker blocks and underlined text
+    "x <multi\r\n"                // 29: a tag over two lines
+    "line> y\r\n"                 // 39
+    "<abcdef> sel\r\n"            // 48: the selection in the middle of a tag
+    "go \x1E" "link\x1F end\r\n"  // 62: a hot spot: two marker blocks and underlined text
     "plain\r\n";
 
-std::vector<Piece> Pieces(TColor Back) {
-  return {{0, "<html>", clBlue, Back, false},  {7, "html", clRed, Back, false},   {17, "<b", clBlue, Back, false},
-          {20, "c>", clBlue, Back, false},     {23, "html", clRed, Back, false},  {32, "<multi", clBlue, Back, false},
-          {40, "line>", clBlue, Back, false},  {49, "<ab", clBlue, Back, false},  {54, "ef>", clBlue, Back, false},
-          {66, "\x1E", kMarker, kMarker, false}, {67, "link", clBlue, Back, true}, {71, "\x1F", kMarker, kMarker, false}};
+// With Selected, "cd" of <abcdef> is selected and keeps the control's highlight.
+std::vector<Piece> Pieces(TColor Back, bool Selected) {
+  std::vector<Piece> pieces = {
+      {0, "<html>", clBlue, Back, false},  {7, "html", clRed, Back, false},       {17, "<b", clBlue, Back, false},
+      {20, "c>", clBlue, Back, false},     {23, "html", clRed, Back, false},      {31, "<multi", clBlue, Back, false},
+      {39, "line>", clBlue, Back, false},  {48, "<abcdef>", clBlue, Back, false}, {65, "\x1E", kMarker, kMarker, false},
+      {66, "link", clBlue, Back, true},    {70, "\x1F", kMarker, kMarker, false}};
+  if (Selected) {
+    pieces[7].text = "<ab";
+    pieces.insert(pieces.begin() + 8, Piece{53, "ef>", clBlue, Back, false});
+  }
+  return pieces;
 }
 
 class ColorMemoPixels : public ::testing::Test {
@@ -95,10 +102,10 @@ class ColorMemoPixels : public ::testing::Test {
 
 TEST_F(ColorMemoPixels, AFullRepaintShowsEachKeyAsACanvasDrawsIt) {
   memo.SetText(kText);
-  memo.SetSelStart(52);  // "cd" of <abcdef>
+  memo.SetSelStart(51);  // "cd" of <abcdef>
   memo.SetSelLength(2);
   const QImage painted = Repainted();
-  const QImage expected = Expected(Pieces(memo.Color()), 0, 0);
+  const QImage expected = Expected(Pieces(memo.Color(), true), 0, 0);
   EXPECT_TRUE(painted == expected);
   // Keys do show: the picture is not the bare text.
   SetKeys(false);
@@ -113,7 +120,7 @@ TEST_F(ColorMemoPixels, KeysRedrawnForATypedCharacterMatchAFullRepaint) {
     Integer caret;
     char key;
   };
-  const Case cases[] = {{"after a keyword", 11, 'l'}, {"inside a tag", 4, 'x'}, {"in the hot spot", 69, 'n'}};
+  const Case cases[] = {{"after a keyword", 11, 'l'}, {"inside a tag", 4, 'x'}, {"in the hot spot", 68, 'n'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     memo.SetText(kText);
@@ -123,7 +130,7 @@ TEST_F(ColorMemoPixels, KeysRedrawnForATypedCharacterMatchAFullRepaint) {
     QTest::keyClick(screen.View(), c.key);
     ASSERT_EQ(memo.Redraws, (std::vector<bool>{true}));
     const QImage typed = screen.Grab().convertToFormat(QImage::Format_RGB32);
-    std::vector<Piece> pieces = Pieces(memo.Color());
+    std::vector<Piece> pieces = Pieces(memo.Color(), false);
     // The typed character joins the key it was typed into.
     for (Piece& p : pieces)
       if (p.offset < c.caret && c.caret < p.offset + static_cast<Integer>(p.text.size()))
