@@ -89,7 +89,7 @@ class ColorMemoPixels : public ::testing::Test {
     for (const Piece& p : Pieces) {
       const TPoint at = memo.PosFromChar(p.offset + (p.offset >= From ? Shift : 0));
       canvas.Font()->SetColor(p.font);
-      canvas.Font()->SetStyle(p.underlined ? fsUnderline : 0);
+      canvas.Font()->SetStyle(p.underlined ? TFontStyles{fsUnderline} : TFontStyles{0});
       canvas.Brush()->SetColor(p.brush);
       canvas.TextOut(at.X, at.Y, p.text);
     }

@@ -178,9 +178,10 @@ void TCanvas::DrawText(Integer X, Integer Y) {
   TGlyphFace& face = Face();
   const int width = Layout(face, X);
   const QRect rect(X, Y, width, face.Height());
-  QPainter* p = dc->BeginDraw();
+  const bool opaque = FBrush->Style() != bsClear;
+  QPainter* p = opaque ? dc->BeginText(rect) : dc->BeginDraw();
   if (!p) return;
-  if (FBrush->Style() != bsClear) p->fillRect(rect, ToQColor(FBrush->Color()));
+  if (opaque) p->fillRect(rect, ToQColor(FBrush->Color()));
   const QColor color = ToQColor(FFont->Color());
   face.DrawGlyphs(*p, FChars.data(), FXs.data(), static_cast<int>(FChars.size()), Y, color);
   if (FFont->Style() & fsUnderline) face.DrawUnderline(*p, X, width, Y, color);

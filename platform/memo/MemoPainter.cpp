@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/Controls.h"
+#include "graphics/GlyphBatch.h"
 #include "graphics/GlyphFace.h"
 #include "graphics/QtBridge.h"
 
@@ -66,15 +67,21 @@ bool TMemoPainter::Paint(const QFont& Font, const std::function<void(HDC)>& Pain
   painter.setClipRegion(region);
   TDeviceContext dc(&painter);
   dc.SelectFont(Font);
+  // The text's glyphs wait for the end of the paint: keys drawn over the text in this paint
+  // take their cells, and each glyph is drawn once.
+  TGlyphBatch glyphs;
+  dc.SetGlyphBatch(&glyphs);
   InPaint = true;
   PaintPainter = &painter;
   try {
     PaintWindow(&dc);
   } catch (...) {
+    glyphs.Flush(painter);
     InPaint = false;
     PaintPainter = nullptr;
     throw;
   }
+  glyphs.Flush(painter);
   InPaint = false;
   PaintPainter = nullptr;
   painter.end();
@@ -87,7 +94,7 @@ void TMemoPainter::PaintWindow(HDC DC) {
   QPainter* p = DC ? DC->BeginDraw() : nullptr;
   if (!p) return;
   QRect clip = p->hasClipping() ? p->clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), Image.deviceIndependentSize().toSize());
-  DrawLines(*p, clip);
+  DrawLines(*p, clip, DC->GlyphBatch());
   DC->EndDraw(clip);
 }
 
@@ -131,15 +138,15 @@ void TMemoPainter::RenderNow(int First, int End) {
   FScroll.Window->viewport()->update(r);
 }
 
-void TMemoPainter::DrawLines(QPainter& P, const QRect& Clip) {
+void TMemoPainter::DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch) {
   const int h = std::max(1, FScroll.LineHeight());
   const int top = FScroll.TopLine;
   const int first = top + std::max(0, Clip.top()) / h;
   const int last = top + std::max(0, Clip.bottom()) / h;
-  for (int line = first; line <= last; ++line) DrawLine(P, line, (line - top) * h, Clip);
+  for (int line = first; line <= last; ++line) DrawLine(P, line, (line - top) * h, Clip, Batch);
 }
 
-void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
+void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch) {
   const TMemoLayout& layout = FScroll.Layout;
   TGlyphFace& face = *FScroll.Face;
   const int h = FScroll.LineHeight();
@@ -184,7 +191,10 @@ void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
   while (a < chars.size()) {
     std::size_t b = a;
     while (b < chars.size() && sel[b] == sel[a]) ++b;
-    face.DrawGlyphs(P, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
+    if (Batch)
+      Batch->Add(face, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
+    else
+      face.DrawGlyphs(P, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
     a = b;
   }
 }

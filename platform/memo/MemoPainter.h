@@ -13,6 +13,7 @@
 class QFont;
 class QPainter;
 class TControl;
+class TGlyphBatch;
 
 class TMemoPainter {
  public:
@@ -43,8 +44,9 @@ class TMemoPainter {
   void InvalidateAll();
   // Draws lines [First, End) into the image at once, without a paint.
   void RenderNow(int First, int End);
-  void DrawLines(QPainter& P, const QRect& Clip);
-  void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip);
+  // With a Batch the glyphs are put off into it (a paint's), the backgrounds drawn at once.
+  void DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch = nullptr);
+  void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch = nullptr);
   // The composition and the caret, over the image on the screen.
   void DrawOverlay(QPainter& P);
 
