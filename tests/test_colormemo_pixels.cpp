@@ -76,8 +76,9 @@ class ColorMemoPixels : public ::testing::Test {
     memo.Invalidate();
     return screen.Grab().convertToFormat(QImage::Format_RGB32);
   }
-  // The control's own text (no keys), with each piece drawn over it by a canvas of its own.
-  QImage Expected(const std::vector<Piece>& Pieces, Integer Shift, Integer From) {
+  // The control's own text (no keys), with each piece drawn over it by a canvas of its own;
+  // keywords (red) DX pixels to the right of their place.
+  QImage Expected(const std::vector<Piece>& Pieces, Integer Shift, Integer From, Integer DX = 0) {
     SetKeys(false);
     const QImage bare = Repainted();
     SetKeys(true);
@@ -91,7 +92,7 @@ class ColorMemoPixels : public ::testing::Test {
       canvas.Font()->SetColor(p.font);
       canvas.Font()->SetStyle(p.underlined ? TFontStyles{fsUnderline} : TFontStyles{0});
       canvas.Brush()->SetColor(p.brush);
-      canvas.TextOut(at.X, at.Y, p.text);
+      canvas.TextOut(at.X + (p.font == clRed ? DX : 0), at.Y, p.text);
     }
     return bitmap.Image().convertToFormat(QImage::Format_RGB32);
   }
@@ -110,6 +111,18 @@ TEST_F(ColorMemoPixels, AFullRepaintShowsEachKeyAsACanvasDrawsIt) {
   // Keys do show: the picture is not the bare text.
   SetKeys(false);
   EXPECT_FALSE(painted == Repainted());
+}
+
+// A handler that draws a keyword half over its neighbours' cells: the text it leaves uncovered
+// keeps its own glyphs, and the handler's text lies over what it covers.
+TEST_F(ColorMemoPixels, AKeyDrawnAcrossCellsLiesOverTheTextItCovers) {
+  memo.OnDrawKey = [](TCanvas* Canvas, const AnsiString& PKey, TRect Rect, TColor) {
+    Canvas->TextOut(Rect.Left + 3, Rect.Top, PKey);
+  };
+  memo.SetText(kText);
+  memo.SetSelStart(51);
+  memo.SetSelLength(2);
+  EXPECT_TRUE(Repainted() == Expected(Pieces(memo.Color(), true), 0, 0, 3));
 }
 
 // A typed character repaints the keys of its line outside a paint, over the image the last
