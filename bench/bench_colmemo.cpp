@@ -39,7 +39,8 @@ std::string HtmlText(std::size_t bytes) {
 }
 
 struct TScreen {
-  explicit TScreen(const std::string& text) {
+  // Without Keys the memo has no rule, and paints no key.
+  explicit TScreen(const std::string& text, bool Keys = true) {
     host = std::make_unique<THost>();
     host->SetBounds(0, 0, 1024, 768);
     memo = new TColorMemo(host.get());
@@ -48,6 +49,12 @@ struct TScreen {
     memo->Font()->SetHeight(-16);
     memo->SetWantTabs(true);
     memo->SetScrollBars(ssVertical);
+    if (Keys) AddRules();
+    host->Window()->show();
+    memo->SetText(text);
+    QApplication::processEvents();
+  }
+  void AddRules() {
     TColorRule* words = memo->ColorRules()->Add();
     words->KeyDrawingType = dtKeyShow;
     words->PartWord = true;
@@ -59,9 +66,6 @@ struct TScreen {
     TStringList tag;
     tag.Add("<;>");
     tags->SetKeyBegEndLst(&tag);
-    host->Window()->show();
-    memo->SetText(text);
-    QApplication::processEvents();
   }
   QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(memo->Window())->viewport(); }
   std::unique_ptr<THost> host;
@@ -83,6 +87,18 @@ void BM_RedrawKeysFullWindow(benchmark::State& state) {
   screen->memo->RedrawKeys(screen->memo, false);  // warm: buffers sized
   for (auto _ : state) screen->memo->RedrawKeys(screen->memo, false);
   state.counters["keys"] = screen->memo->KeyList()->Count();
+}
+
+// The whole window painted anew (as after an expose), with the keys and bare: the text alone.
+void BM_FullRepaint(benchmark::State& state) {
+  static std::map<std::int64_t, TScreen*> screens;
+  TScreen*& screen = screens[state.range(0)];
+  if (!screen) screen = new TScreen(HtmlText(10u << 20), state.range(0) != 0);
+  for (auto _ : state) {
+    screen->memo->Invalidate();
+    screen->Viewport()->repaint();
+  }
+  state.counters["keys"] = state.range(0) ? screen->memo->KeyList()->Count() : 0;
 }
 
 // One character typed in the middle of a 10 MB document, with the control's own repaint.
@@ -158,6 +174,16 @@ BENCHMARK(BM_RedrawKeysAllSelected)->Iterations(1)->Repetitions(20)->ReportAggre
 BENCHMARK(BM_RedrawKeysFullWindow)
     ->ArgsProduct({{64 << 10, 10 << 20}, {0, 1}})
     ->ArgNames({"bytes", "wholecopy"})
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ComputeStatistics("p99", P99)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_FullRepaint)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("keys")
     ->Iterations(1)
     ->Repetitions(300)
     ->ComputeStatistics("p99", P99)

@@ -18,6 +18,8 @@ tests=(
   # An X server of the tests' own, keys and clicks, screenshots, a second X client for the
   # primary selection, and a real window manager for the desktop test of minimizing.
   xvfb xauth imagemagick xdotool x11-utils xclip openbox
+  # The key-to-pixel probe: keys sent through XTest, drawing seen through XDamage.
+  libx11-dev libxtst-dev libxdamage-dev
   # A Wayland compositor without a screen, for the test of the native Wayland start.
   weston
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a

@@ -57,7 +57,7 @@ TEST(DepsScript, RunInstallsWhatRunningNeedsAndTestAddsTheTestKit) {
                             "fonts-ipafont-gothic", "cmake"};
   const QStringList testKit{"fcitx5",   "fcitx5-mozc",  "dbus-daemon", "openbox",      "xvfb",
                             "xdotool",  "imagemagick",  "libgtest-dev", "libbenchmark-dev", "appstream",
-                            "python3",  "xclip",        "lintian"};
+                            "python3",  "xclip",        "lintian",      "libxtst-dev",  "libxdamage-dev"};
   struct Case {
     const char* script;
     bool withTestKit;

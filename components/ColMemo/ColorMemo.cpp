@@ -261,16 +261,19 @@ void TColorMemo::NoteKeyExtent(const TKeyDescr& Key) {
 
 TKeyDescr* TColorMemo::Append(Integer& Index) { return FKeyList->TakeSlot(Index); }
 
+// The old contents are not kept, and the new buffer is not cleared either: a buffer the size of a
+// large document would otherwise be written through at every growth, while only the stretches
+// a paint reads are ever filled.
 void TColorMemo::EnsureKeyBuffer(Integer Needed) {
   if (Needed < FKeyBufferSize) return;
   FKeyBufferSize = Needed + BufferSlack;
-  FKeyBuffer = std::make_unique<char[]>(static_cast<std::size_t>(FKeyBufferSize));
+  FKeyBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(FKeyBufferSize));
 }
 
 void TColorMemo::EnsureTextBuffer(Integer Needed) {
   if (Needed < FTextBufferSize) return;
   FTextBufferSize = Needed + BufferSlack;
-  FTextBuffer = std::make_unique<char[]>(static_cast<std::size_t>(FTextBufferSize));
+  FTextBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(FTextBufferSize));
 }
 
 void TColorMemo::CopyText(Integer From, Integer To) {

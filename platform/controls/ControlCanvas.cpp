@@ -1,7 +1,6 @@
 #include "controls/ControlCanvas.h"
 
 #include "controls/Controls.h"
-#include "graphics/QtBridge.h"
 
 void TControlCanvas::SetControl(TControl* Value) {
   if (Value == FControl) return;
@@ -15,7 +14,7 @@ HDC TControlCanvas::Handle() {
   if (FHandle) return TCanvas::Handle();
   auto* source = dynamic_cast<TDeviceContextSource*>(FControl);
   HDC dc = source ? source->WindowDC() : nullptr;
-  if (dc) dc->SelectFont(ToQFont(*Font()));
+  if (dc) dc->SelectFont(QtFont());
   return dc;
 }
 

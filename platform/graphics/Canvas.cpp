@@ -42,42 +42,6 @@ QPen ToQPen(const TPen& p) {
   return pen;
 }
 
-// Characters with the left edge of each, starting at X.
-struct TCells {
-  std::vector<int> Xs;
-  int Width = 0;
-};
-
-TCells Layout(TGlyphFace& Face, const std::u32string& Chars, int X) {
-  TCells cells;
-  cells.Xs.reserve(Chars.size());
-  int x = X;
-  for (char32_t c : Chars) {
-    cells.Xs.push_back(x);
-    x += Face.Advance(c);
-  }
-  cells.Width = x - X;
-  return cells;
-}
-
-// Document bytes in the system code page as characters.
-std::u32string DocumentChars(const AnsiString& Text) {
-  std::u32string chars;
-  chars.reserve(Text.size());
-  std::size_t i = 0;
-  while (i < Text.size()) {
-    int n;
-    chars.push_back(DecodeChar(Text.data() + i, Text.size() - i, n));
-    i += static_cast<std::size_t>(n);
-  }
-  return chars;
-}
-
-std::u32string InterfaceChars(const UIText& Text) {
-  const QList<uint> ucs4 = ToQString(Text.Text).toUcs4();
-  return std::u32string(ucs4.begin(), ucs4.end());
-}
-
 // The dash patterns of a one-pixel pen, in pixels on and off.
 const std::vector<int>& DashPattern(TPenStyle Style) {
   static const std::vector<int> solid;
@@ -123,55 +87,122 @@ void PutPixels(HDC dc, const QRect& dest, const QImage& part) {
 }
 }  // namespace
 
+// The font description the Qt font was made from.
+struct TCanvas::TFaceCache {
+  String Name;
+  Integer Height = 0;
+  TFontStyles Style = 0;
+  TFontPitch Pitch = fpDefault;
+  QFont Font;
+  std::shared_ptr<TGlyphFace> Face;
+};
+
 TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {}
 
 TCanvas::~TCanvas() = default;
 
+const QFont& TCanvas::QtFont() {
+  const TFont& f = *FFont;
+  if (!FFace || FFace->Name != f.Name() || FFace->Height != f.Height() || FFace->Style != f.Style() ||
+      FFace->Pitch != f.Pitch()) {
+    if (!FFace) FFace = std::make_unique<TFaceCache>();
+    FFace->Name = f.Name();
+    FFace->Height = f.Height();
+    FFace->Style = f.Style();
+    FFace->Pitch = f.Pitch();
+    FFace->Font = ToQFont(f);
+    FFace->Face.reset();
+  }
+  return FFace->Font;
+}
+
+TGlyphFace& TCanvas::Face() {
+  QtFont();
+  if (!FFace->Face) FFace->Face = TGlyphFace::For(FFace->Font);
+  return *FFace->Face;
+}
+
 HDC TCanvas::Handle() {
   if (!FHandle) CreateHandle();
-  if (FHandle) FHandle->SelectFont(ToQFont(*FFont));
+  if (FHandle) FHandle->SelectFont(QtFont());
   return FHandle;
 }
 
 void TCanvas::SetHandle(HDC Value) { FHandle = Value; }
 
-void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) { DrawText(X, Y, DocumentChars(Text)); }
+void TCanvas::DocumentChars(const AnsiString& Text) {
+  FChars.clear();
+  std::size_t i = 0;
+  while (i < Text.size()) {
+    const auto b = static_cast<unsigned char>(Text[i]);
+    if (b < 0x80) {  // a byte below 0x80 is that character in every code page
+      FChars.push_back(b);
+      ++i;
+      continue;
+    }
+    int n;
+    FChars.push_back(DecodeChar(Text.data() + i, Text.size() - i, n));
+    i += static_cast<std::size_t>(n);
+  }
+}
 
-void TCanvas::TextOut(Integer X, Integer Y, const UIText& Text) { DrawText(X, Y, InterfaceChars(Text)); }
+void TCanvas::InterfaceChars(const UIText& Text) {
+  const QList<uint> ucs4 = ToQString(Text.Text).toUcs4();
+  FChars.assign(ucs4.begin(), ucs4.end());
+}
 
-void TCanvas::DrawText(Integer X, Integer Y, const std::u32string& Chars) {
+int TCanvas::Layout(TGlyphFace& Face, int X) {
+  FXs.clear();
+  int x = X;
+  for (char32_t c : FChars) {
+    FXs.push_back(x);
+    x += Face.Advance(c);
+  }
+  return x - X;
+}
+
+void TCanvas::TextOut(Integer X, Integer Y, const AnsiString& Text) {
+  DocumentChars(Text);
+  DrawText(X, Y);
+}
+
+void TCanvas::TextOut(Integer X, Integer Y, const UIText& Text) {
+  InterfaceChars(Text);
+  DrawText(X, Y);
+}
+
+void TCanvas::DrawText(Integer X, Integer Y) {
   HDC dc = Handle();
   if (!dc) return;
-  const QFont font = ToQFont(*FFont);
-  auto face = TGlyphFace::For(font);
-  TCells cells = Layout(*face, Chars, X);
-  const QRect rect(X, Y, cells.Width, face->Height());
-  QPainter* p = dc->BeginDraw();
+  TGlyphFace& face = Face();
+  const int width = Layout(face, X);
+  const QRect rect(X, Y, width, face.Height());
+  const bool opaque = FBrush->Style() != bsClear;
+  QPainter* p = opaque ? dc->BeginText(rect) : dc->BeginDraw();
   if (!p) return;
-  if (FBrush->Style() != bsClear) p->fillRect(rect, ToQColor(FBrush->Color()));
+  if (opaque) p->fillRect(rect, ToQColor(FBrush->Color()));
   const QColor color = ToQColor(FFont->Color());
-  face->DrawGlyphs(*p, Chars.data(), cells.Xs.data(), static_cast<int>(Chars.size()), Y, color);
-  if (FFont->Style() & fsUnderline) face->DrawUnderline(*p, X, cells.Width, Y, color);
-  if (FFont->Style() & fsStrikeOut)
-    p->fillRect(QRect(X, Y + face->Ascent() - face->Ascent() / 3, cells.Width, 1), color);
-  FPenPos = Point(X + cells.Width, Y);
+  face.DrawGlyphs(*p, FChars.data(), FXs.data(), static_cast<int>(FChars.size()), Y, color);
+  if (FFont->Style() & fsUnderline) face.DrawUnderline(*p, X, width, Y, color);
+  if (FFont->Style() & fsStrikeOut) p->fillRect(QRect(X, Y + face.Ascent() - face.Ascent() / 3, width, 1), color);
+  FPenPos = Point(X + width, Y);
   dc->EndDraw(rect);
 }
 
 Integer TCanvas::TextWidth(const AnsiString& Text) {
-  auto face = TGlyphFace::For(ToQFont(*FFont));
-  return Layout(*face, DocumentChars(Text), 0).Width;
+  DocumentChars(Text);
+  return Layout(Face(), 0);
 }
 
 Integer TCanvas::TextWidth(const UIText& Text) {
-  auto face = TGlyphFace::For(ToQFont(*FFont));
-  return Layout(*face, InterfaceChars(Text), 0).Width;
+  InterfaceChars(Text);
+  return Layout(Face(), 0);
 }
 
-Integer TCanvas::TextHeight(const AnsiString&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
+Integer TCanvas::TextHeight(const AnsiString&) { return Face().Height(); }
 
-Integer TCanvas::TextHeight(const UIText&) { return TGlyphFace::For(ToQFont(*FFont))->Height(); }
+Integer TCanvas::TextHeight(const UIText&) { return Face().Height(); }
 
 void TCanvas::FillRect(const TRect& R) {
   HDC dc = Handle();

@@ -2,6 +2,7 @@
 // TCanvas: draws text, shapes and graphics with its font, brush and pen on a device context.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/Brush.h"
 #include "graphics/DeviceContext.h"
@@ -9,8 +10,10 @@
 #include "graphics/Pen.h"
 #include "rtl/Classes.h"
 
+class QFont;
 class QPainter;
 class QImage;
+class TGlyphFace;
 class TGraphic;
 
 // Interface text (UTF-8: captions, titles) for the canvas's text operations, which otherwise
@@ -76,14 +79,27 @@ class TCanvas : public TPersistent {
 
  protected:
   virtual void CreateHandle() {}
+  // The font as Qt's, made anew only when the font's description changes (its colour aside):
+  // text goes out key by key, and a key costs no font lookup.
+  const QFont& QtFont();
   HDC FHandle = nullptr;
 
  private:
-  void DrawText(Integer X, Integer Y, const std::u32string& Chars);
+  struct TFaceCache;
+  TGlyphFace& Face();
+  // Decodes into FChars; the buffers are kept from call to call.
+  void DocumentChars(const AnsiString& Text);
+  void InterfaceChars(const UIText& Text);
+  // Left edges of FChars from X into FXs; returns the width.
+  int Layout(TGlyphFace& Face, int X);
+  void DrawText(Integer X, Integer Y);
   // Plots the pixels of a line in the pen's style; Phase carries the dash pattern on.
   void PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase);
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TPen> FPen;
   TPoint FPenPos;
+  std::unique_ptr<TFaceCache> FFace;
+  std::u32string FChars;
+  std::vector<int> FXs;
 };

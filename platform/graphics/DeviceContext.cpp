@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include "graphics/GlyphBatch.h"
+
 TDeviceContext::TDeviceContext(QPainter* Painter) : FPainter(Painter) {}
 
 TDeviceContext::TDeviceContext(std::function<QPainter*()> Begin, std::function<void(const QRect&)> End)
@@ -21,7 +23,19 @@ void TDeviceContext::SelectFont(const QFont& Font) {
     FFont = std::make_unique<QFont>(Font);
 }
 
-QPainter* TDeviceContext::BeginDraw() { return FPainter ? FPainter : (FBegin ? FBegin() : nullptr); }
+QPainter* TDeviceContext::BeginRead() { return FPainter ? FPainter : (FBegin ? FBegin() : nullptr); }
+
+QPainter* TDeviceContext::BeginDraw() {
+  QPainter* p = BeginRead();
+  if (p && FBatch) FBatch->Flush(*p);
+  return p;
+}
+
+QPainter* TDeviceContext::BeginText(const QRect& Covered) {
+  QPainter* p = BeginRead();
+  if (p && FBatch) FBatch->Cover(*p, Covered);
+  return p;
+}
 
 void TDeviceContext::EndDraw(const QRect& Touched) {
   if (!FPainter && FEnd) FEnd(Touched);

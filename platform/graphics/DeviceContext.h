@@ -6,6 +6,7 @@
 class QPainter;
 class QFont;
 class QRect;
+class TGlyphBatch;
 
 // During a window paint it stands for the paint; outside a paint, a control hands out one that
 // draws onto its window. Platform-internal members.
@@ -21,13 +22,25 @@ class TDeviceContext {
   const QFont& SelectedFont() const;
   void SelectFont(const QFont& Font);
 
+  // A painter to draw with. Glyphs the context put off are drawn first, so what comes after
+  // lands over them.
   QPainter* BeginDraw();
+  // The same for text about to be drawn opaquely over Covered: put-off glyphs under it are
+  // dropped instead of drawn.
+  QPainter* BeginText(const QRect& Covered);
+  // A painter whose state (its clip) is read; nothing is drawn.
+  QPainter* BeginRead();
   void EndDraw(const QRect& Touched);
+
+  // During a paint, the context may put off glyphs (TGlyphBatch); none outside one.
+  TGlyphBatch* GlyphBatch() const { return FBatch; }
+  void SetGlyphBatch(TGlyphBatch* Batch) { FBatch = Batch; }
 
  private:
   QPainter* FPainter = nullptr;
   std::function<QPainter*()> FBegin;
   std::function<void(const QRect&)> FEnd;
   std::unique_ptr<QFont> FFont;
+  TGlyphBatch* FBatch = nullptr;
 };
 using HDC = TDeviceContext*;

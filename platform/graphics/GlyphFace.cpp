@@ -96,18 +96,15 @@ void TGlyphFace::DrawGlyphs(QPainter& Painter, const char32_t* Chars, const int*
                             const QColor& Color) {
   Painter.setPen(Color);
   const int baseline = Top + FAscent;
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
   int runFont = -1;
+  // The run reads the kept buffers in place: a key's text costs no list of its own.
   auto flush = [&] {
-    if (glyphs.isEmpty()) return;
-    QGlyphRun run;
-    run.setRawFont(FRaw[runFont]);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    Painter.drawGlyphRun(QPointF(0, 0), run);
-    glyphs.clear();
-    positions.clear();
+    if (FGlyphs.empty()) return;
+    FRun.setRawFont(FRaw[runFont]);
+    FRun.setRawData(FGlyphs.data(), FPositions.data(), static_cast<int>(FGlyphs.size()));
+    Painter.drawGlyphRun(QPointF(0, 0), FRun);
+    FGlyphs.clear();
+    FPositions.clear();
   };
   for (int i = 0; i < Count; ++i) {
     const char32_t c = Chars[i];
@@ -117,11 +114,11 @@ void TGlyphFace::DrawGlyphs(QPainter& Painter, const char32_t* Chars, const int*
       flush();
       Painter.save();
       Painter.setClipRect(QRect(Xs[i], Top, cell.Advance, Height()), Qt::IntersectClip);
-      QGlyphRun run;
-      run.setRawFont(FRaw[cell.FontIndex]);
-      run.setGlyphIndexes(QList<quint32>{cell.Glyph});
-      run.setPositions(QList<QPointF>{QPointF(Xs[i], baseline)});
-      Painter.drawGlyphRun(QPointF(0, 0), run);
+      const quint32 glyph = cell.Glyph;
+      const QPointF at(Xs[i], baseline);
+      FRun.setRawFont(FRaw[cell.FontIndex]);
+      FRun.setRawData(&glyph, &at, 1);
+      Painter.drawGlyphRun(QPointF(0, 0), FRun);
       Painter.restore();
       continue;
     }
@@ -129,10 +126,12 @@ void TGlyphFace::DrawGlyphs(QPainter& Painter, const char32_t* Chars, const int*
       flush();
       runFont = cell.FontIndex;
     }
-    glyphs.append(cell.Glyph);
-    positions.append(QPointF(Xs[i], baseline));
+    FGlyphs.push_back(cell.Glyph);
+    FPositions.emplace_back(Xs[i], baseline);
   }
   flush();
+  // No pointer into the buffers outlives the call.
+  FRun.setRawData(nullptr, nullptr, 0);
 }
 
 void TGlyphFace::DrawUnderline(QPainter& Painter, int X, int Width, int Top, const QColor& Color) const {

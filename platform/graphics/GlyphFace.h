@@ -4,6 +4,7 @@
 // and TCanvas both draw through it, so a run of text drawn alone lands pixel for pixel on the
 // same run drawn inside a whole line. Platform-internal.
 #include <QFont>
+#include <QGlyphRun>
 #include <QRawFont>
 #include <memory>
 #include <unordered_map>
@@ -61,4 +62,8 @@ class TGlyphFace {
   int FAscent = 0, FDescent = 0, FAveCharWidth = 0;
   std::vector<TCell> FBmp;
   std::unordered_map<char32_t, TCell> FAstral;
+  // Kept from call to call by DrawGlyphs.
+  std::vector<quint32> FGlyphs;
+  std::vector<QPointF> FPositions;
+  QGlyphRun FRun;
 };

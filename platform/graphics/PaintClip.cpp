@@ -4,7 +4,7 @@
 #include <climits>
 
 TRect PaintClipRect(HDC DC) {
-  QPainter* p = DC ? DC->BeginDraw() : nullptr;
+  QPainter* p = DC ? DC->BeginRead() : nullptr;
   if (!p) return TRect{};
   TRect r{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   if (p->hasClipping()) {

@@ -206,12 +206,19 @@ Integer TMemo::ClientHeight() const { return FPane->Scroll.ViewHeight(); }
 
 HDC TMemo::WindowDC() { return FPane->Painter.WindowDC(); }
 
+// Drawing over the text outside a paint happens with the caret hidden: all of it goes through
+// one painter, and reaches the screen when the caret shows again.
 bool TMemo::HideCaretOnce() {
   FPane->Caret.Hide();
+  FPane->Painter.HoldDrawing();
   return true;
 }
 
-bool TMemo::ShowCaretOnce() { return FPane->Caret.Show(); }
+bool TMemo::ShowCaretOnce() {
+  if (!FPane->Caret.Show()) return false;
+  FPane->Painter.ReleaseDrawing();
+  return true;
+}
 
 // ---- overridable handlers ------------------------------------------------------------------------------
 

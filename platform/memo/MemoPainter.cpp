@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/Controls.h"
+#include "graphics/GlyphBatch.h"
 #include "graphics/GlyphFace.h"
 #include "graphics/QtBridge.h"
 
@@ -15,24 +16,49 @@ TMemoPainter::TMemoPainter(TControl& Control, const TMemoText& Text, const TMemo
   FWindowDC = std::make_unique<TDeviceContext>(
       [this]() -> QPainter* {
         if (InPaint) return PaintPainter;
+        if (FExternalPainter) return FExternalPainter;
         EnsureImage();
         if (Image.isNull()) return nullptr;
         FExternalPainter = new QPainter(&Image);
         return FExternalPainter;
       },
       [this](const QRect& Touched) {
-        if (InPaint) return;
-        delete FExternalPainter;
-        FExternalPainter = nullptr;
-        if (FScroll.Window) FScroll.Window->viewport()->update(Touched);
+        if (InPaint || !FExternalPainter) return;
+        // Pieces of text on one row make one rectangle; the rows make the region.
+        if (FRow.isEmpty()) {
+          FRow = Touched;
+        } else if (Touched.top() == FRow.top() && Touched.height() == FRow.height()) {
+          FRow |= Touched;
+        } else {
+          FTouched += FRow;
+          FRow = Touched;
+        }
+        if (FHolds == 0) EndExternal();
       });
 }
 
 TMemoPainter::~TMemoPainter() { delete FExternalPainter; }
 
+void TMemoPainter::HoldDrawing() { ++FHolds; }
+
+void TMemoPainter::ReleaseDrawing() {
+  if (FHolds > 0 && --FHolds == 0) EndExternal();
+}
+
+void TMemoPainter::EndExternal() {
+  if (!FExternalPainter) return;
+  delete FExternalPainter;
+  FExternalPainter = nullptr;
+  FTouched += FRow;
+  FRow = QRect();
+  if (FScroll.Window && !FTouched.isEmpty()) FScroll.Window->viewport()->update(FTouched);
+  FTouched = QRegion();
+}
+
 bool TMemoPainter::Paint(const QFont& Font, const std::function<void(HDC)>& PaintWindow) {
   QAbstractScrollArea* window = FScroll.Window;
   if (!window || InPaint) return false;
+  EndExternal();
   EnsureImage();
   if (Image.isNull()) return false;
   const QRegion region = Dirty.isEmpty() ? QRegion(QRect(QPoint(0, 0), window->viewport()->size())) : Dirty;
@@ -41,15 +67,21 @@ bool TMemoPainter::Paint(const QFont& Font, const std::function<void(HDC)>& Pain
   painter.setClipRegion(region);
   TDeviceContext dc(&painter);
   dc.SelectFont(Font);
+  // The text's glyphs wait for the end of the paint: keys drawn over the text in this paint
+  // take their cells, and each glyph is drawn once.
+  TGlyphBatch glyphs;
+  dc.SetGlyphBatch(&glyphs);
   InPaint = true;
   PaintPainter = &painter;
   try {
     PaintWindow(&dc);
   } catch (...) {
+    glyphs.Flush(painter);
     InPaint = false;
     PaintPainter = nullptr;
     throw;
   }
+  glyphs.Flush(painter);
   InPaint = false;
   PaintPainter = nullptr;
   painter.end();
@@ -62,7 +94,7 @@ void TMemoPainter::PaintWindow(HDC DC) {
   QPainter* p = DC ? DC->BeginDraw() : nullptr;
   if (!p) return;
   QRect clip = p->hasClipping() ? p->clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), Image.deviceIndependentSize().toSize());
-  DrawLines(*p, clip);
+  DrawLines(*p, clip, DC->GlyphBatch());
   DC->EndDraw(clip);
 }
 
@@ -71,6 +103,7 @@ void TMemoPainter::EnsureImage() {
   const QSize size = FScroll.Window->viewport()->size();
   const qreal dpr = FScroll.Window->devicePixelRatioF();
   if (Image.isNull() || Image.size() != size * dpr || Image.devicePixelRatio() != dpr) {
+    EndExternal();
     Image = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
     Image.setDevicePixelRatio(dpr);
     Image.fill(ToQColor(FControl.Color()));
@@ -93,6 +126,7 @@ void TMemoPainter::InvalidateAll() {
 
 void TMemoPainter::RenderNow(int First, int End) {
   if (!FScroll.Window || InPaint) return;
+  EndExternal();
   EnsureImage();
   const QRect r = FScroll.LinesRect(First, End, FScroll.Window->viewport()->height());
   if (r.isEmpty()) return;
@@ -104,15 +138,15 @@ void TMemoPainter::RenderNow(int First, int End) {
   FScroll.Window->viewport()->update(r);
 }
 
-void TMemoPainter::DrawLines(QPainter& P, const QRect& Clip) {
+void TMemoPainter::DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch) {
   const int h = std::max(1, FScroll.LineHeight());
   const int top = FScroll.TopLine;
   const int first = top + std::max(0, Clip.top()) / h;
   const int last = top + std::max(0, Clip.bottom()) / h;
-  for (int line = first; line <= last; ++line) DrawLine(P, line, (line - top) * h, Clip);
+  for (int line = first; line <= last; ++line) DrawLine(P, line, (line - top) * h, Clip, Batch);
 }
 
-void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
+void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch) {
   const TMemoLayout& layout = FScroll.Layout;
   TGlyphFace& face = *FScroll.Face;
   const int h = FScroll.LineHeight();
@@ -157,7 +191,10 @@ void TMemoPainter::DrawLine(QPainter& P, int Line, int Y, const QRect& Clip) {
   while (a < chars.size()) {
     std::size_t b = a;
     while (b < chars.size() && sel[b] == sel[a]) ++b;
-    face.DrawGlyphs(P, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
+    if (Batch)
+      Batch->Add(face, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
+    else
+      face.DrawGlyphs(P, chars.data() + a, xs.data() + a, static_cast<int>(b - a), Y, sel[a] ? hlFg : fg);
     a = b;
   }
 }

@@ -13,6 +13,7 @@
 class QFont;
 class QPainter;
 class TControl;
+class TGlyphBatch;
 
 class TMemoPainter {
  public:
@@ -27,6 +28,11 @@ class TMemoPainter {
   QPainter* PaintPainter = nullptr;
   // Drawing outside a paint lands on the image through this context.
   TDeviceContext* WindowDC() { return FWindowDC.get(); }
+  // Between these, drawing outside a paint goes through one painter on the image, and the
+  // screen hears of what it touched when the last hold ends (or whenever the image is painted
+  // otherwise). Without a hold each drawing operation opens and ends a painter of its own.
+  void HoldDrawing();
+  void ReleaseDrawing();
 
   // Paints the invalid region of the image (all of it when none is) through PaintWindow, which
   // gets a context on the image clipped to that region. False when there is nothing to paint on.
@@ -38,8 +44,9 @@ class TMemoPainter {
   void InvalidateAll();
   // Draws lines [First, End) into the image at once, without a paint.
   void RenderNow(int First, int End);
-  void DrawLines(QPainter& P, const QRect& Clip);
-  void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip);
+  // With a Batch the glyphs are put off into it (a paint's), the backgrounds drawn at once.
+  void DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch = nullptr);
+  void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch = nullptr);
   // The composition and the caret, over the image on the screen.
   void DrawOverlay(QPainter& P);
 
@@ -49,6 +56,12 @@ class TMemoPainter {
   const TMemoScroll& FScroll;
   const TMemoSelection& FSel;
   const TMemoCaret& FCaret;
+  // Ends the painter of the drawing outside a paint and schedules what it touched.
+  void EndExternal();
   QPainter* FExternalPainter = nullptr;
+  int FHolds = 0;
+  // What the external painter touched: whole rows before FRow, and FRow on the row being drawn.
+  QRegion FTouched;
+  QRect FRow;
   std::unique_ptr<TDeviceContext> FWindowDC;
 };
