@@ -23,6 +23,7 @@
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Rounding.h"
@@ -63,8 +64,12 @@ class MainWindow : public ::testing::Test {
     Application->CreateForm(Form1);
     Form1->Show();
     QApplication::processEvents();
+    Settle();
     return Form1;
   }
+
+  // The file being read is in (or refused).
+  static void Settle() { ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); })); }
 
   // A key press as the user makes it, into the memo that has the focus.
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), key, mods); }
@@ -342,6 +347,7 @@ TEST_F(MainWindow, OpenAsksBeforeUnsavedEditsAreLost) {
   Type("mine");
   ModalAnswer::Press(QMessageBox::Cancel);
   Key(Qt::Key_O, Qt::ControlModifier);
+  Settle();
   EXPECT_EQ(LastSeen().Text, kNotSaved);
   EXPECT_EQ(Form1->Memo1->Text(), "mine");
   EXPECT_TRUE(Form1->Memo1->Modified());
@@ -349,6 +355,7 @@ TEST_F(MainWindow, OpenAsksBeforeUnsavedEditsAreLost) {
   ModalAnswer::Press(QMessageBox::Ok);
   ModalAnswer::ChooseFile(QPath("other.txt"));
   Key(Qt::Key_O, Qt::ControlModifier);
+  Settle();
   EXPECT_EQ(ModalAnswer::Seen().back().Filters.value(0), QString("text file (*.txt *.html)"));
   EXPECT_EQ(Form1->Memo1->Text(), "other");
   EXPECT_EQ(Form1->Caption(), QPath("other.txt").toStdString());
@@ -362,6 +369,7 @@ TEST_F(MainWindow, OpeningTheSameTextLeavesTheFlagAsItWas) {
   ModalAnswer::Press(QMessageBox::Ok);
   ModalAnswer::ChooseFile(QPath("same.txt"));
   Form1->N1->Click();
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "same\r\n");
   EXPECT_TRUE(Form1->Memo1->Modified());
 }
@@ -375,6 +383,7 @@ TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
   Spit(first, "dropped\n");
   Spit(QPath("second.txt"), "second");
   Drop({first, QPath("second.txt"), QPath("third.txt")});
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "dropped\r\n");
   EXPECT_EQ(Form1->Caption(), first.toStdString());
   EXPECT_EQ(Form1->SaveDialog1->InitialDir, longDir.toStdString());
@@ -384,6 +393,7 @@ TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
   Type("!");
   ModalAnswer::Press(QMessageBox::Cancel);
   Drop({QPath("second.txt")});
+  Settle();
   EXPECT_EQ(LastSeen().Text, kNotSaved);
   EXPECT_EQ(Form1->Caption(), first.toStdString());
   EXPECT_TRUE(Form1->Memo1->Modified());
@@ -400,6 +410,7 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
   std::fputs("bytes\n", f);
   std::fclose(f);
   DropUrls({QUrl::fromEncoded(folder + "/%83%65%FF.txt")});
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "bytes\r\n");
   EXPECT_EQ(Form1->Caption(), raw);
 
@@ -416,6 +427,7 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
     SCOPED_TRACE(c.name);
     ModalAnswer::Press(QMessageBox::Ok);
     DropUrls({QUrl::fromEncoded(c.url)});
+    Settle();
     EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
     EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8(c.says))) << LastSeen().Text.left(200).toStdString();
     EXPECT_LT(LastSeen().Text.size(), 200);

@@ -1,0 +1,233 @@
+// Start-up as the user sees it, observed from outside: the real typewriter is started on the X
+// server in DISPLAY (scripts/bench.sh starts one), and the probe times, from the start, when its
+// window is mapped, when it is painted (the memo's white is on the screen) and when the file's
+// text is (dark glyphs in the memo); then reads the program's peak memory (VmHWM). Files of the
+// sizes asked for are generated in a temporary folder and removed.
+//   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100]   sizes in MB; 0 starts without a file
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point From) { return std::chrono::duration<double, std::milli>(Clock::now() - From).count(); }
+
+// Mixed Japanese (UTF-8) and ASCII lines of varied length, LF line breaks, as a file from
+// another program would have them (the reading turns them into CR LF).
+void MakeFile(const std::string& Path, std::size_t Megabytes) {
+  const char* words[] = {"the", "quick", "brown", "fox", "<html>", "<a href=\"x\">", "memo", "editor", "1234",
+                         "typewriter", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C",
+                         "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A", "\xE3\x80\x81"};
+  std::mt19937 rng(42);
+  std::ofstream out(Path, std::ios::binary);
+  std::string line;
+  std::size_t written = 0;
+  const std::size_t size = Megabytes << 20;
+  while (written < size) {
+    line.clear();
+    // At least a few words: the first screen always shows text.
+    const int n = 3 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      line += words[rng() % std::size(words)];
+      line += ' ';
+    }
+    line += '\n';
+    out << line;
+    written += line.size();
+  }
+}
+
+long PeakKb(pid_t Pid) {
+  std::ifstream f("/proc/" + std::to_string(Pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+struct TProbe {
+  xcb_connection_t* X;
+  xcb_window_t Root;
+  xcb_atom_t PidAtom;
+};
+
+xcb_atom_t Atom(xcb_connection_t* X, const char* Name) {
+  auto* r = xcb_intern_atom_reply(X, xcb_intern_atom(X, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+  const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+  std::free(r);
+  return a;
+}
+
+uint32_t WindowPid(const TProbe& P, xcb_window_t W) {
+  auto* r = xcb_get_property_reply(P.X, xcb_get_property(P.X, 0, W, P.PidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+  uint32_t pid = 0;
+  if (r && xcb_get_property_value_length(r) == 4) pid = *static_cast<uint32_t*>(xcb_get_property_value(r));
+  std::free(r);
+  return pid;
+}
+
+// Shares of near-white and of dark pixels in a rectangle of the window.
+struct TLook {
+  double White = 0, Dark = 0;
+};
+TLook Look(const TProbe& P, xcb_window_t W, int X, int Y, int Width, int Height) {
+  TLook look;
+  auto* r = xcb_get_image_reply(P.X, xcb_get_image(P.X, XCB_IMAGE_FORMAT_Z_PIXMAP, W, static_cast<int16_t>(X),
+                                                   static_cast<int16_t>(Y), static_cast<uint16_t>(Width),
+                                                   static_cast<uint16_t>(Height), ~0u),
+                                nullptr);
+  if (!r) return look;
+  const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+  const int n = xcb_get_image_data_length(r) / 4;
+  int white = 0, dark = 0;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t c = px[i];
+    const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+    if (red > 240 && green > 240 && blue > 240) ++white;
+    if (red < 100 && green < 100 && blue < 100) ++dark;
+  }
+  look.White = n ? static_cast<double>(white) / n : 0;
+  look.Dark = n ? static_cast<double>(dark) / n : 0;
+  std::free(r);
+  return look;
+}
+
+struct TRun {
+  double Mapped = -1, Painted = -1, TextIn = -1;
+  long PeakKb = 0;
+};
+
+TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File) {
+  TRun run;
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (File.empty())
+      execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
+    else
+      execl(Exe.c_str(), Exe.c_str(), File.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  xcb_window_t window = 0;
+  const double limit = 300000;
+  while (!window && Ms(t0) < limit) {
+    xcb_generic_event_t* e;
+    while ((e = xcb_poll_for_event(P.X))) {
+      if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+        const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+        if (WindowPid(P, m->window) == static_cast<uint32_t>(pid)) window = m->window;
+      }
+      std::free(e);
+    }
+    if (!window) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (window) {
+    run.Mapped = Ms(t0);
+    auto* g = xcb_get_geometry_reply(P.X, xcb_get_geometry(P.X, window), nullptr);
+    const int w = g ? g->width : 400, h = g ? g->height : 300;
+    std::free(g);
+    // The memo fills the middle of the window: a band below the menu bar, above the status bar.
+    const int x = w / 8, y = h * 3 / 10, bw = w / 2, bh = h * 2 / 5;
+    while (Ms(t0) < limit) {
+      const TLook l = Look(P, window, x, y, bw, bh);
+      if (run.Painted < 0 && l.White > 0.5) run.Painted = Ms(t0);
+      if (run.Painted >= 0 && (File.empty() || l.Dark > 0.002)) {
+        if (!File.empty()) run.TextIn = Ms(t0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  // What the program holds once the text is in and settled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run.PeakKb = PeakKb(pid);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return run;
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? -1 : V[V.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s EXECUTABLE [--runs=N] [--sizes=0,10,100]\n", argv[0]);
+    return 2;
+  }
+  const std::string exe = argv[1];
+  int runs = 10;
+  std::vector<std::size_t> sizes{0, 10};
+  for (int i = 2; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::atoi(argv[i] + 7);
+    if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+      sizes.clear();
+      std::stringstream list(argv[i] + 8);
+      std::string item;
+      while (std::getline(list, item, ',')) sizes.push_back(std::stoul(item));
+    }
+  }
+  TProbe p;
+  p.X = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(p.X)) {
+    std::fprintf(stderr, "no X server in DISPLAY\n");
+    return 1;
+  }
+  p.Root = xcb_setup_roots_iterator(xcb_get_setup(p.X)).data->root;
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(p.X, p.Root, XCB_CW_EVENT_MASK, &mask);
+  p.PidAtom = Atom(p.X, "_NET_WM_PID");
+  xcb_flush(p.X);
+
+  char folder[] = "/tmp/bench_startup.XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  std::vector<std::string> files;
+  for (std::size_t mb : sizes) {
+    files.push_back(mb ? std::string(folder) + "/doc" + std::to_string(mb) + "mb.txt" : std::string());
+    if (mb) MakeFile(files.back(), mb);
+  }
+  // The runs of the sizes take turns, so that a slower moment of the machine falls on all.
+  std::vector<std::vector<TRun>> results(sizes.size());
+  for (int r = 0; r < runs; ++r)
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      // Big files take long: fewer runs of them.
+      if (sizes[s] > 50 && r >= std::max(1, runs / 4)) continue;
+      results[s].push_back(StartOnce(p, exe, files[s]));
+    }
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    std::vector<double> mapped, painted, text, peak;
+    for (const TRun& r : results[s]) {
+      mapped.push_back(r.Mapped);
+      painted.push_back(r.Painted);
+      text.push_back(r.TextIn);
+      peak.push_back(static_cast<double>(r.PeakKb) / 1024.0);
+    }
+    std::printf("%-10s runs %2zu  window mapped %8.1f ms  first paint %8.1f ms  text on screen %8.1f ms  peak memory %7.1f MB\n",
+                sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
+                Median(painted), Median(text), Median(peak));
+  }
+  for (const std::string& f : files)
+    if (!f.empty()) std::remove(f.c_str());
+  rmdir(folder);
+  xcb_disconnect(p.X);
+  return 0;
+}
