@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "GeneratedText.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
 
@@ -25,28 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 QTemporaryDir* Folder = nullptr;
 
-// Mixed Japanese (UTF-8) and ASCII lines of varied length, some wrapped, CR LF line breaks.
 std::string FileOf(int Megabytes) {
   const std::string path = Folder->filePath(QString("doc%1mb.txt").arg(Megabytes)).toStdString();
-  if (std::ifstream(path).good()) return path;
-  const char* words[] = {"the", "quick", "brown", "fox", "<html>", "<a href=\"x\">", "memo", "editor", "1234",
-                         "typewriter", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C",
-                         "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A", "\xE3\x80\x81"};
-  std::mt19937 rng(42);
-  std::ofstream out(path, std::ios::binary);
-  std::string line;
-  std::size_t written = 0;
-  while (written < (static_cast<std::size_t>(Megabytes) << 20)) {
-    line.clear();
-    const int n = static_cast<int>(rng() % 60);
-    for (int i = 0; i < n; ++i) {
-      line += words[rng() % std::size(words)];
-      if (rng() % 3) line += ' ';
-    }
-    line += "\r\n";
-    out << line;
-    written += line.size();
-  }
+  if (!std::ifstream(path).good()) WriteGeneratedText(path, static_cast<std::size_t>(Megabytes), "\r\n");
   return path;
 }
 

@@ -1,8 +1,10 @@
 // Start-up as the user sees it, observed from outside: the real typewriter is started on the X
 // server in DISPLAY (scripts/bench.sh starts one), and the probe times, from the start, when its
-// window is mapped, when it is painted (the memo's white is on the screen) and when the file's
-// text is (dark glyphs in the memo); then reads the program's peak memory (VmHWM). Files of the
-// sizes asked for are generated in a temporary folder and removed.
+// window is mapped, when it is painted (the memo's white is on the screen), when the file's
+// text is (dark glyphs in the memo) and when the program has settled (idle); then reads its peak
+// memory (VmHWM). Files of the
+// sizes asked for (LF line breaks, as another program writes them) are generated in a temporary
+// folder and removed.
 //   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100]   sizes in MB; 0 starts without a file
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,11 +17,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "GeneratedText.h"
 
 namespace {
 
@@ -27,29 +31,19 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point From) { return std::chrono::duration<double, std::milli>(Clock::now() - From).count(); }
 
-// Mixed Japanese (UTF-8) and ASCII lines of varied length, LF line breaks, as a file from
-// another program would have them (the reading turns them into CR LF).
-void MakeFile(const std::string& Path, std::size_t Megabytes) {
-  const char* words[] = {"the", "quick", "brown", "fox", "<html>", "<a href=\"x\">", "memo", "editor", "1234",
-                         "typewriter", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C",
-                         "\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A", "\xE3\x80\x81"};
-  std::mt19937 rng(42);
-  std::ofstream out(Path, std::ios::binary);
-  std::string line;
-  std::size_t written = 0;
-  const std::size_t size = Megabytes << 20;
-  while (written < size) {
-    line.clear();
-    // At least a few words: the first screen always shows text.
-    const int n = 3 + static_cast<int>(rng() % 40);
-    for (int i = 0; i < n; ++i) {
-      line += words[rng() % std::size(words)];
-      line += ' ';
-    }
-    line += '\n';
-    out << line;
-    written += line.size();
+// The processor time the process has used, in clock ticks.
+long Ticks(pid_t Pid) {
+  std::ifstream f("/proc/" + std::to_string(Pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which ends at the last ')'.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
   }
+  return utime + stime;
 }
 
 long PeakKb(pid_t Pid) {
@@ -108,7 +102,7 @@ TLook Look(const TProbe& P, xcb_window_t W, int X, int Y, int Width, int Height)
 }
 
 struct TRun {
-  double Mapped = -1, Painted = -1, TextIn = -1;
+  double Mapped = -1, Painted = -1, TextIn = -1, Idle = -1;
   long PeakKb = 0;
 };
 
@@ -154,8 +148,18 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   }
-  // What the program holds once the text is in and settled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Settled: the program idles (what it does after the text shows, such as wrapping the rest
+  // of it, is done) once it has used almost no processor time for a fifth of a second.
+  for (long before = Ticks(pid); Ms(t0) < limit;) {
+    const double at = Ms(t0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long now = Ticks(pid);
+    if (now - before <= 1) {
+      run.Idle = at;
+      break;
+    }
+    before = now;
+  }
   run.PeakKb = PeakKb(pid);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (std::size_t mb : sizes) {
     files.push_back(mb ? std::string(folder) + "/doc" + std::to_string(mb) + "mb.txt" : std::string());
-    if (mb) MakeFile(files.back(), mb);
+    if (mb) WriteGeneratedText(files.back(), mb, "\n");
   }
   // The runs of the sizes take turns, so that a slower moment of the machine falls on all.
   std::vector<std::vector<TRun>> results(sizes.size());
@@ -214,16 +218,18 @@ int main(int argc, char** argv) {
       results[s].push_back(StartOnce(p, exe, files[s]));
     }
   for (std::size_t s = 0; s < sizes.size(); ++s) {
-    std::vector<double> mapped, painted, text, peak;
+    std::vector<double> mapped, painted, text, idle, peak;
     for (const TRun& r : results[s]) {
       mapped.push_back(r.Mapped);
       painted.push_back(r.Painted);
       text.push_back(r.TextIn);
+      idle.push_back(r.Idle);
       peak.push_back(static_cast<double>(r.PeakKb) / 1024.0);
     }
-    std::printf("%-10s runs %2zu  window mapped %8.1f ms  first paint %8.1f ms  text on screen %8.1f ms  peak memory %7.1f MB\n",
+    std::printf("%-8s runs %2zu  mapped %7.1f ms  first paint %7.1f ms  text on screen %7.1f ms  idle %7.1f ms  "
+                "peak memory %7.1f MB\n",
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
-                Median(painted), Median(text), Median(peak));
+                Median(painted), Median(text), Median(idle), Median(peak));
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());
