@@ -39,7 +39,11 @@ struct Window {
     Form1->SetBounds(0, 0, 1024, 768);
     Form1->Show();
     while (Form1->Memo1->GetTextLen() == 0) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    // Settled: the lines are all wrapped once their count stays for a while.
+    for (int count = -1; count != Form1->Memo1->Lines()->Count();) {
+      count = Form1->Memo1->Lines()->Count();
+      QTest::qWait(100);
+    }
   }
   ~Window() { delete Form1; }
 };

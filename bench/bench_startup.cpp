@@ -2,7 +2,8 @@
 // server in DISPLAY (scripts/bench.sh starts one), and the probe times, from the start, when its
 // window is mapped, when it is painted (the memo's white is on the screen), when the file's
 // text is (dark glyphs in the memo) and when the program has settled (idle); then reads its peak
-// memory (VmHWM). Files of the
+// memory (VmHWM), and times Ctrl+End from the top to its first changed pixel (the key sent to
+// the window as the server delivers one). Files of the
 // sizes asked for (LF line breaks, as another program writes them) are generated in a temporary
 // folder and removed.
 //   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100]   sizes in MB; 0 starts without a file
@@ -101,8 +102,65 @@ TLook Look(const TProbe& P, xcb_window_t W, int X, int Y, int Width, int Height)
   return look;
 }
 
+// The keycode that gives Keysym without modifiers.
+xcb_keycode_t KeycodeOf(const TProbe& P, xcb_keysym_t Keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(P.X);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  auto* r = xcb_get_keyboard_mapping_reply(
+      P.X, xcb_get_keyboard_mapping(P.X, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+  xcb_keycode_t code = 0;
+  if (r) {
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    for (int k = 0; k < count && !code; ++k)
+      if (syms[k * r->keysyms_per_keycode] == Keysym) code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    std::free(r);
+  }
+  return code;
+}
+
+// A key pressed with Ctrl held, sent to the window as the server would deliver it.
+void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
+  for (uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+    xcb_key_press_event_t e{};
+    e.response_type = type;
+    e.detail = Code;
+    e.time = XCB_CURRENT_TIME;
+    e.root = P.Root;
+    e.event = W;
+    e.child = XCB_NONE;
+    e.event_x = e.event_y = 20;
+    e.state = XCB_MOD_MASK_CONTROL;
+    e.same_screen = 1;
+    xcb_send_event(P.X, 0, W, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&e));
+  }
+  xcb_flush(P.X);
+}
+
+// Milliseconds from sending Ctrl+Key until a pixel of the band changes; -1 when none does.
+double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height) {
+  auto grab = [&] {
+    auto* r = xcb_get_image_reply(P.X, xcb_get_image(P.X, XCB_IMAGE_FORMAT_Z_PIXMAP, W, static_cast<int16_t>(X),
+                                                     static_cast<int16_t>(Y), static_cast<uint16_t>(Width),
+                                                     static_cast<uint16_t>(Height), ~0u),
+                                  nullptr);
+    std::string pixels;
+    if (r) pixels.assign(reinterpret_cast<const char*>(xcb_get_image_data(r)), static_cast<std::size_t>(xcb_get_image_data_length(r)));
+    std::free(r);
+    return pixels;
+  };
+  const std::string before = grab();
+  const auto t0 = Clock::now();
+  CtrlKey(P, W, Code);
+  while (Ms(t0) < 5000)
+    if (grab() != before) return Ms(t0);
+  return -1;
+}
+
 struct TRun {
   double Mapped = -1, Painted = -1, TextIn = -1, Idle = -1;
+  // Ctrl+End from the top to its first changed pixel, the median of a few.
+  double CtrlEnd = -1, CtrlEndFirst = -1;
   long PeakKb = 0;
 };
 
@@ -161,6 +219,22 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
     before = now;
   }
   run.PeakKb = PeakKb(pid);
+  if (window && !File.empty()) {
+    xcb_set_input_focus(P.X, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    auto* g = xcb_get_geometry_reply(P.X, xcb_get_geometry(P.X, window), nullptr);
+    const int w = g ? g->width : 400, h = g ? g->height : 300;
+    std::free(g);
+    const xcb_keycode_t end = KeycodeOf(P, 0xFF57), home = KeycodeOf(P, 0xFF50);
+    std::vector<double> times;
+    for (int i = 0; i < 5 && end && home; ++i) {
+      times.push_back(KeyToPixel(P, window, end, w / 8, h * 3 / 10, w / 2, h * 2 / 5));
+      KeyToPixel(P, window, home, w / 8, h * 3 / 10, w / 2, h * 2 / 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!times.empty()) run.CtrlEndFirst = times.front();
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) run.CtrlEnd = times[times.size() / 2];
+  }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   return run;
@@ -218,18 +292,20 @@ int main(int argc, char** argv) {
       results[s].push_back(StartOnce(p, exe, files[s]));
     }
   for (std::size_t s = 0; s < sizes.size(); ++s) {
-    std::vector<double> mapped, painted, text, idle, peak;
+    std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst;
     for (const TRun& r : results[s]) {
       mapped.push_back(r.Mapped);
       painted.push_back(r.Painted);
       text.push_back(r.TextIn);
       idle.push_back(r.Idle);
+      ctrlEnd.push_back(r.CtrlEnd);
+      ctrlEndFirst.push_back(r.CtrlEndFirst);
       peak.push_back(static_cast<double>(r.PeakKb) / 1024.0);
     }
     std::printf("%-8s runs %2zu  mapped %7.1f ms  first paint %7.1f ms  text on screen %7.1f ms  idle %7.1f ms  "
-                "peak memory %7.1f MB\n",
+                "peak memory %7.1f MB  Ctrl+End %6.1f ms (first %6.1f ms)\n",
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
-                Median(painted), Median(text), Median(idle), Median(peak));
+                Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst));
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());
