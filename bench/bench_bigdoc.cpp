@@ -13,11 +13,10 @@
 #include <fstream>
 #include <string>
 
+#include "BenchApplication.h"
 #include "GeneratedText.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
-
-extern int qInitResources_sounds();
 
 namespace {
 
@@ -114,15 +113,9 @@ int main(int argc, char** argv) {
   // The typing sounds go nowhere: the keys, not the sound system, are measured.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   QApplication app(argc, argv);
-  static int qtArgc = 1;
-  static char arg0[] = "typewriter";
-  static char* qtArgv[] = {arg0, nullptr};
-  Application->Initialize(qtArgc, qtArgv);
-  qInitResources_sounds();
   QTemporaryDir dir;
   Folder = &dir;
-  // memo.ini is read from beside the executable the window thinks it is.
-  Application->SetExeName(dir.filePath("typewriter").toStdString());
+  InitializeBenchApplication(dir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Builds with the benchmarks and runs them (the edit control against QPlainTextEdit, the
-# color memo's painting, the typing sounds, the bitmap menus, minimizing through the animation
-# hooks and the caption zoom).
+# color memo's painting, keys in large documents, the typing sounds, the bitmap menus,
+# minimizing through the animation hooks and the caption zoom, start-up and large files).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" --tests
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
-cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd
+cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd bench_bigdoc \
+  bench_startup typewriter
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
 "$here/build/bench/bench_memo" --memory=plain
 "$here/build/bench/bench_colmemo"
+"$here/build/bench/bench_bigdoc"
 "$here/build/bench/bench_sounds"
 "$here/build/bench/bench_bmpmenu"
 "$here/build/bench/bench_animwnd" --benchmark_filter=Minimize
 # The zoom is drawn on an X server only.
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$here/build/bench/bench_animwnd" --benchmark_filter=CaptionZoom
+# Start-up, large files and Ctrl+End as the user sees them: the real program watched from outside
+# on an X server whose black root shows when the window is painted.
+xvfb-run -a -s "-screen 0 1024x768x24 -br" "$here/build/bench/bench_startup" "$here/build/typewriter" --sizes=0,10,100,500
