@@ -106,6 +106,29 @@ void BM_CtrlEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_CtrlEnd)->Arg(10)->Arg(100)->Arg(500)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// A key typed at one end of the document, then one at the other: each edit moves the gap of
+// the text from one end to the other.
+void BM_KeyAfterJump(benchmark::State& state) {
+  Window w(static_cast<int>(state.range(0)));
+  QWidget* target = Form1->Memo1->Window();
+  target->setFocus();
+  std::vector<double> ms;
+  bool atEnd = false;
+  for (auto _ : state) {
+    QTest::keyClick(target, atEnd ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    Flush(target);
+    atEnd = !atEnd;
+    const auto t0 = Clock::now();
+    QTest::keyClick(target, 'x');
+    Flush(target);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1000);
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+}
+BENCHMARK(BM_KeyAfterJump)->Arg(10)->Arg(100)->Arg(500)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
