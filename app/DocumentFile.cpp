@@ -1,38 +1,26 @@
 #include "DocumentFile.h"
 
+#include "system/DocumentReader.h"
 #include "system/FileIO.h"
+#include "system/LineBreaks.h"
 #include "system/SafeSave.h"
 
-namespace {
-bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-}  // namespace
-
 AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte) {
+  // No byte of a double-byte character is a line break: both code pages take the same pass.
+  (void)DoubleByte;
   AnsiString out;
   out.reserve(Bytes.size() + Bytes.size() / 16);
-  const std::size_t n = Bytes.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(Bytes[i]);
-    if (DoubleByte && IsLead(b) && i + 1 < n && IsTrail(static_cast<unsigned char>(Bytes[i + 1]))) {
-      out += Bytes[i];
-      out += Bytes[++i];
-    } else if (b == '\r') {
-      out += "\r\n";
-      if (i + 1 < n && Bytes[i + 1] == '\n') ++i;
-    } else if (b == '\n') {
-      out += "\r\n";
-    } else {
-      out += Bytes[i];
-    }
-  }
+  TLineBreakNormalizer().Append(out, Bytes.data(), Bytes.size());
   return out;
 }
 
 AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt, TFileStamp* Stamp) {
-  const std::string bytes = ReadFileBytes(Path, 0x7FFFFFFEull, Stamp);
-  if (NulAt) *NulAt = bytes.find('\0');
-  return NormalizeLineBreaks(bytes, DoubleByte);
+  (void)DoubleByte;
+  TDocumentRead read;
+  read.Run(Path);
+  if (NulAt) *NulAt = read.NulAt;
+  if (Stamp) *Stamp = read.Stamp;
+  return std::move(read.Text);
 }
 
 TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text) { return SaveFileSafely(Path, Text); }

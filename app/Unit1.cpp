@@ -28,6 +28,22 @@ String NulInTextMessage(const String& Path, std::size_t Offset) {
          " バイトの位置に NUL 文字 (0x00) があります。\nテキストはその手前で終わります。"
          "保存すると、その手前までの部分だけが書き込まれます。";
 }
+// The memo's text is Text. Compared piece by piece: a large document is not copied for it.
+bool MemoHolds(const TMemo& Memo, const AnsiString& Text) {
+  if (static_cast<Integer>(Text.size()) != Memo.GetTextLen()) return false;
+  constexpr Integer kPiece = 1 << 16;
+  char piece[kPiece];
+  for (Integer at = 0; at < Memo.GetTextLen(); at += kPiece) {
+    const Integer n = std::min(kPiece, Memo.GetTextLen() - at);
+    Memo.GetTextRange(piece, at, n);
+    if (Text.compare(static_cast<std::size_t>(at), static_cast<std::size_t>(n), piece, static_cast<std::size_t>(n)) != 0)
+      return false;
+  }
+  return true;
+}
+
+// The status bar while a large file comes in.
+const char* const kReading = "ファイルをよみこんでいます… (Esc でとりやめ)";
 constexpr Integer kShadeHeight = 40;
 
 // The 1-based byte position of the first occurrence of Needle that starts on a character
@@ -54,19 +70,17 @@ TForm1::~TForm1() {
 void TForm1::FormCreate(TObject* Sender) {
   SetCaption(UntitledCaption);
   Recovery = std::make_unique<TRecovery>(Memo1, [this] { return Caption() == UntitledCaption ? String() : Caption(); });
-  const String arg = ParamStr(1);
-  if (!arg.empty()) {
-    try {
-      ReadFile(arg);
+  // The window is seen first: the file is read meanwhile and its text follows the first paint;
+  // a recovery copy of it is offered once that text is in.
+  if (const String arg = ParamStr(1); !arg.empty())
+    ReadFile(arg, [this, arg] {
       SetCaption(arg);
       OpenDialog1->InitialDir = FolderOf(arg);
       SaveDialog1->InitialDir = FolderOf(arg);
-    } catch (...) {
-      // The window still comes up, empty and untitled, and keeps its settings.
-      HandleEventException();
-    }
-  }
-  Guarded([this] { Recovery->Offer(); });
+      Recovery->Offer();
+    });
+  else
+    Guarded([this] { Recovery->Offer(); });
   DragAcceptFiles(this, TRUE);
   StatusBar1->SetSimpleText("ready");
   MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
@@ -79,6 +93,7 @@ void TForm1::FormCreate(TObject* Sender) {
 void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = FEndingOnSignal || ConfirmDiscard(); }
 
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
+  CancelReading();
   if (Recovery) Recovery->Closed();
   if (!MemoIni) return;
   try {
@@ -124,24 +139,67 @@ void TForm1::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     default: sound = "TAP"; break;
   }
   PlaySound(sound, nullptr, SND_RESOURCE | SND_ASYNC);
+  if (Key == VK_ESCAPE && Reading()) CancelReading();
 }
 
 // ---- the document's file ---------------------------------------------------------------------
 
-void TForm1::ReadFile(const String& Path) {
-  std::size_t nulAt = AnsiString::npos;
-  TFileStamp stamp;
-  AnsiString text = ReadDocumentFile(Path, SystemCodePage() == CP_SHIFTJIS, &nulAt, &stamp);
-  FFileStamp = stamp;
-  if (nulAt != AnsiString::npos) MessageDlg(NulInTextMessage(Path, nulAt), mtWarning, mbOK, 0);
-  if (const std::vector<String> backups = BackupsOf(Path); !backups.empty())
-    MessageDlg(SBackupsLeft(backups), mtInformation, mbOK, 0);
-  // The length first: a different one spares copying the open document to compare.
-  if (static_cast<Integer>(text.size()) == Memo1->GetTextLen() && text == Memo1->Text()) return;
-  if (auto nul = text.find('\0'); nul != AnsiString::npos) text.resize(nul);
-  // The memo keeps these bytes: a large file is not held twice.
-  Memo1->SetText(std::move(text));
-  Memo1->SetModified(false);
+void TForm1::ReadFile(const String& Path, std::function<void()> Then) {
+  CancelReading();
+  const unsigned number = ++FReadingNumber;
+  FAfterReading = std::move(Then);
+  FReadOnlyBeforeReading = Memo1->ReadOnly();
+  // Nothing typed meanwhile could be kept: the text read replaces it.
+  Memo1->SetReadOnly(true);
+  FReading = std::make_unique<TDocumentReader>(Path, [this] { ReadingDone(); }, [this] { ReadingProgressed(); });
+  // Not before the window is on the screen: the start-up has the machine to itself.
+  AfterFirstPaint([this, number] {
+    if (number == FReadingNumber && FReading) FReading->Start();
+  });
+}
+
+void TForm1::ReadingProgressed() {
+  // Shown only while there is more to come: a small file comes in without a flicker.
+  if (!FReading || FReading->Progress() >= 1.0) return;
+  StatusBar1->SetSimpleText(kReading);
+  StatusBar1->SetProgress(static_cast<Integer>(FReading->Progress() * 100));
+}
+
+void TForm1::EndReading() {
+  FReading.reset();
+  FAfterReading = nullptr;
+  Memo1->SetReadOnly(FReadOnlyBeforeReading);
+  if (StatusBar1->Progress() >= 0) {
+    StatusBar1->SetProgress(-1);
+    StatusBar1->SetSimpleText("ready");
+  }
+}
+
+void TForm1::CancelReading() {
+  if (FReading) EndReading();
+}
+
+void TForm1::ReadingDone() {
+  const std::unique_ptr<TDocumentReader> reader = std::move(FReading);
+  const std::function<void()> then = std::move(FAfterReading);
+  EndReading();
+  try {
+    TDocumentRead& read = reader->Result();
+    FFileStamp = read.Stamp;
+    if (read.NulAt != AnsiString::npos) MessageDlg(NulInTextMessage(reader->Path, read.NulAt), mtWarning, mbOK, 0);
+    if (const std::vector<String> backups = BackupsOf(reader->Path); !backups.empty())
+      MessageDlg(SBackupsLeft(backups), mtInformation, mbOK, 0);
+    AnsiString& text = read.Text;
+    if (!MemoHolds(*Memo1, text)) {
+      if (read.NulAt != AnsiString::npos) text.resize(text.find('\0'));
+      // The memo keeps these bytes: a large file is not held twice.
+      Memo1->SetText(std::move(text));
+      Memo1->SetModified(false);
+    }
+    if (then) then();
+  } catch (...) {
+    HandleEventException();
+  }
 }
 
 void TForm1::WriteFile(const String& Path) {
@@ -164,6 +222,7 @@ bool TForm1::ConfirmOverwriteChanged(const String& Path) {
 
 void TForm1::N6Click(TObject* Sender) {
   if (!ConfirmDiscard()) return;
+  CancelReading();
   Memo1->SetText("");
   Memo1->SetModified(false);
   SetCaption(UntitledCaption);
@@ -173,9 +232,10 @@ void TForm1::N6Click(TObject* Sender) {
 void TForm1::N1Click(TObject* Sender) {
   if (!ConfirmDiscard()) return;
   if (!OpenDialog1->Execute()) return;
-  ReadFile(OpenDialog1->FileName);
-  SetCaption(OpenDialog1->FileName);
-  Recovery->Offer();
+  ReadFile(OpenDialog1->FileName, [this, path = OpenDialog1->FileName] {
+    SetCaption(path);
+    Recovery->Offer();
+  });
 }
 
 void TForm1::N2Click(TObject* Sender) {
@@ -216,10 +276,11 @@ void TForm1::WMDropFiles(TMessage& Message) {
   const String path = DragQueryFileName(drop, 0);
   DragFinish(drop);
   if (path.empty() || !ConfirmDiscard()) return;
-  ReadFile(path);
-  SetCaption(path);
-  SaveDialog1->InitialDir = FolderOf(path);
-  Recovery->Offer();
+  ReadFile(path, [this, path] {
+    SetCaption(path);
+    SaveDialog1->InitialDir = FolderOf(path);
+    Recovery->Offer();
+  });
 }
 
 // ---- edit, search and view -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "controls/Menus.h"
 #include "controls/StatusBar.h"
 #include "memo/Memo.h"
+#include "system/DocumentReader.h"
 #include "system/FileIO.h"
 #include "system/IniFiles.h"
 
@@ -80,8 +81,14 @@ class TForm1 : public TForm {
 
   // Replaces the memo's text by the file's text (CR LF breaks, up to the first NUL);
   // a text equal to the memo's changes nothing. Says where backups of the file are, if
-  // a failed save left any.
-  void ReadFile(const String& Path);
+  // a failed save left any. The file is read on a thread of its own, the status bar showing
+  // how far while it takes long, and its text comes in once the window has been painted;
+  // then Then runs. Escape stops the read and leaves the document as it was; so does another
+  // read. A file that cannot be read is reported then, in an error box.
+  void ReadFile(const String& Path, std::function<void()> Then = {});
+  // A file is being read.
+  bool Reading() const { return FReading != nullptr; }
+  void CancelReading();
   void WriteFile(const String& Path);
 
  protected:
@@ -98,6 +105,16 @@ class TForm1 : public TForm {
   // The document's file as it was read or last saved; none without a file.
   std::optional<TFileStamp> FFileStamp;
   bool FEndingOnSignal = false;
+
+  // The read under way, and what follows once its text is in.
+  void ReadingProgressed();
+  void ReadingDone();
+  void EndReading();
+  std::unique_ptr<TDocumentReader> FReading;
+  std::function<void()> FAfterReading;
+  // Counts the reads begun: the end of a read that another has replaced is not heard.
+  unsigned FReadingNumber = 0;
+  bool FReadOnlyBeforeReading = false;
 };
 
 // Builds the window's components in stored order, as the form loader does.

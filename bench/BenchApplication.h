@@ -1,13 +1,31 @@
 #pragma once
-// The start of a benchmark that needs the program's application: Qt on the offscreen platform
-// (unless another is asked for), the application object, then the benchmarks.
+// The program's application inside a benchmark, made as the program's start makes it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "controls/Forms.h"
 
+extern int qInitResources_sounds();
+
+// The application with the typing sounds. memo.ini is read from beside an executable in Folder,
+// as the window thinks, and the recovery copies of the text typed here stay in Folder, out of the
+// user's own state folder.
+inline void InitializeBenchApplication(const QTemporaryDir& Folder) {
+  static int qtArgc = 1;
+  static char arg0[] = "typewriter";
+  static char* qtArgv[] = {arg0, nullptr};
+  Application->Initialize(qtArgc, qtArgv);
+  qInitResources_sounds();
+  Application->SetExeName(Folder.filePath("typewriter").toStdString());
+  setenv("XDG_STATE_HOME", QFile::encodeName(Folder.path()).constData(), 1);
+}
+
+// Qt on the offscreen platform (unless another is asked for), the application object, then the
+// benchmarks.
 inline int RunBenchmarksWithApplication(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);

@@ -31,11 +31,11 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
 #include "system/SoundPlayer.h"
 
-extern int qInitResources_sounds();
 
 namespace {
 
@@ -379,16 +379,8 @@ BENCHMARK(BM_FormKeyDown_DeviceComesAndGoes)->UseManualTime()->Iterations(1)->Un
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  static int qtArgc = 1;
-  static char arg0[] = "typewriter";
-  static char* qtArgv[] = {arg0, nullptr};
-  Application->Initialize(qtArgc, qtArgv);
-  qInitResources_sounds();
-  // memo.ini is read from beside the executable the window thinks it is.
   QTemporaryDir dir;
-  Application->SetExeName(dir.filePath("typewriter").toStdString());
-  // The text typed here is no one's: its recovery copies stay out of the user's folder.
-  setenv("XDG_STATE_HOME", QFile::encodeName(dir.path()).constData(), 1);
+  InitializeBenchApplication(dir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

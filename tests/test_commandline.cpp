@@ -12,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "system/CodePage.h"
 
@@ -130,7 +131,8 @@ TEST_F(CommandLineFiles, EveryArgumentThatIsNoOptionOpensAsTheBytesGiven) {
     ASSERT_FALSE(ReadCommandLine(static_cast<int>(argv.size()), argv.data(), files, out, err).has_value()) << err;
     Application->SetParams(files);
     Application->CreateForm(Form1);
-    QApplication::processEvents();
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
     EXPECT_EQ(Form1->Caption(), c.opened);
     EXPECT_EQ(Form1->Memo1->Text(), "text of " + c.opened);
     delete Form1;

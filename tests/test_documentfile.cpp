@@ -8,6 +8,7 @@
 #include "DocumentFile.h"
 #include "rtl/Rounding.h"
 #include "rtl/SysUtils.h"
+#include "system/LineBreaks.h"
 
 namespace {
 
@@ -27,7 +28,17 @@ TEST(DocumentFile, LineBreaksBecomeCrLf) {
       // UTF-8 bytes of a character never look like a line break.
       {"\xE3\x81\x82\n", "\xE3\x81\x82\r\n", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(NormalizeLineBreaks(c.in, c.doubleByte), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(NormalizeLineBreaks(c.in, c.doubleByte), c.out) << c.in;
+    // Read in pieces, a file gives the same text wherever its pieces end (a CR LF split too).
+    for (std::size_t cut = 0; cut <= c.in.size(); ++cut) {
+      TLineBreakNormalizer pieces;
+      std::string out;
+      pieces.Append(out, c.in.data(), cut);
+      pieces.Append(out, c.in.data() + cut, c.in.size() - cut);
+      EXPECT_EQ(out, c.out) << c.in << " cut at " << cut;
+    }
+  }
 }
 
 TEST(DocumentFile, FoldersOfPaths) {

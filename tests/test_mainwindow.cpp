@@ -1,9 +1,12 @@
 // The main window through its real widgets: start-up, memo.ini, the file commands, the
-// questions, drops and closing. Dialogs are answered by a timer as a user would.
+// questions, drops, reading a large file and closing. Dialogs are answered by a timer as a user
+// would.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QAbstractScrollArea>
+#include <QProgressBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
@@ -19,10 +22,12 @@
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
+#include <random>
 
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Rounding.h"
@@ -33,6 +38,23 @@ namespace {
 const QString kNotSaved = QString::fromUtf8("保存がまだですよ?");
 const QString kOverwrite = QString::fromUtf8("上書きしてもいいですか?");
 const QString kConfirm = QString::fromUtf8("かくにん");
+
+// Notes what the memo holds when its window is first painted.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* Viewport) { Viewport->installEventFilter(this); }
+  bool Seen = false;
+  Integer TextLength = -1;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint && !Seen) {
+      Seen = true;
+      TextLength = Form1->Memo1->GetTextLen();
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -61,8 +83,12 @@ class MainWindow : public ::testing::Test {
     Application->CreateForm(Form1);
     Form1->Show();
     QApplication::processEvents();
+    Settle();
     return Form1;
   }
+
+  // The file being read is in (or refused).
+  static void Settle() { ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); })); }
 
   // A key press as the user makes it, into the memo that has the focus.
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), key, mods); }
@@ -86,6 +112,23 @@ class MainWindow : public ::testing::Test {
     QApplication::sendEvent(target, &drop);
     delete data;
   }
+
+  // A file of 64 MB: Japanese and ASCII lines with CR LF breaks, so its text is its bytes.
+  QString BigFile() {
+    const QString path = QPath("big.txt");
+    std::mt19937 rng(7);
+    const char* words[] = {"memo", "<b>", "typewriter", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x81\x82", "1234"};
+    std::string bytes;
+    bytes.reserve((64u << 20) + 256);
+    while (bytes.size() < (64u << 20)) {
+      for (int i = static_cast<int>(rng() % 30); i > 0; --i) (bytes += words[rng() % std::size(words)]) += ' ';
+      bytes += "\r\n";
+    }
+    Spit(path, bytes);
+    return path;
+  }
+  QProgressBar* Progress() const { return Form1->StatusBar1->Window()->findChild<QProgressBar*>(); }
+  QString StatusText() const { return static_cast<QLabel*>(Form1->StatusBar1->Window())->text(); }
 
   const SeenModal& LastSeen() { return ModalAnswer::Seen().back(); }
 };
@@ -340,6 +383,7 @@ TEST_F(MainWindow, OpenAsksBeforeUnsavedEditsAreLost) {
   Type("mine");
   ModalAnswer::Press(QMessageBox::Cancel);
   Key(Qt::Key_O, Qt::ControlModifier);
+  Settle();
   EXPECT_EQ(LastSeen().Text, kNotSaved);
   EXPECT_EQ(Form1->Memo1->Text(), "mine");
   EXPECT_TRUE(Form1->Memo1->Modified());
@@ -347,6 +391,7 @@ TEST_F(MainWindow, OpenAsksBeforeUnsavedEditsAreLost) {
   ModalAnswer::Press(QMessageBox::Ok);
   ModalAnswer::ChooseFile(QPath("other.txt"));
   Key(Qt::Key_O, Qt::ControlModifier);
+  Settle();
   EXPECT_EQ(ModalAnswer::Seen().back().Filters.value(0), QString("text file (*.txt *.html)"));
   EXPECT_EQ(Form1->Memo1->Text(), "other");
   EXPECT_EQ(Form1->Caption(), QPath("other.txt").toStdString());
@@ -360,6 +405,7 @@ TEST_F(MainWindow, OpeningTheSameTextLeavesTheFlagAsItWas) {
   ModalAnswer::Press(QMessageBox::Ok);
   ModalAnswer::ChooseFile(QPath("same.txt"));
   Form1->N1->Click();
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "same\r\n");
   EXPECT_TRUE(Form1->Memo1->Modified());
 }
@@ -373,6 +419,7 @@ TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
   Spit(first, "dropped\n");
   Spit(QPath("second.txt"), "second");
   Drop({first, QPath("second.txt"), QPath("third.txt")});
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "dropped\r\n");
   EXPECT_EQ(Form1->Caption(), first.toStdString());
   EXPECT_EQ(Form1->SaveDialog1->InitialDir, longDir.toStdString());
@@ -382,6 +429,7 @@ TEST_F(MainWindow, ADropOpensTheFirstFileByItsWholePath) {
   Type("!");
   ModalAnswer::Press(QMessageBox::Cancel);
   Drop({QPath("second.txt")});
+  Settle();
   EXPECT_EQ(LastSeen().Text, kNotSaved);
   EXPECT_EQ(Form1->Caption(), first.toStdString());
   EXPECT_TRUE(Form1->Memo1->Modified());
@@ -398,6 +446,7 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
   std::fputs("bytes\n", f);
   std::fclose(f);
   DropUrls({QUrl::fromEncoded(folder + "/%83%65%FF.txt")});
+  Settle();
   EXPECT_EQ(Form1->Memo1->Text(), "bytes\r\n");
   EXPECT_EQ(Form1->Caption(), raw);
 
@@ -414,6 +463,7 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
     SCOPED_TRACE(c.name);
     ModalAnswer::Press(QMessageBox::Ok);
     DropUrls({QUrl::fromEncoded(c.url)});
+    Settle();
     EXPECT_EQ(LastSeen().Icon, QMessageBox::Critical);
     EXPECT_TRUE(LastSeen().Text.contains(QString::fromUtf8(c.says))) << LastSeen().Text.left(200).toStdString();
     EXPECT_LT(LastSeen().Text.size(), 200);
@@ -422,6 +472,74 @@ TEST_F(MainWindow, ADroppedNameIsTakenAsItsBytes) {
   }
   // Qt cannot name this file to remove it with the test's folder.
   std::remove(raw.c_str());
+}
+
+TEST_F(MainWindow, TheWindowIsPaintedFirstTheProgressMovesAndTheTextIsTheFiles) {
+  const QString path = BigFile();
+  Application->SetParams({path.toStdString()});
+  Application->CreateForm(Form1);
+  FirstPaint paint(static_cast<QAbstractScrollArea*>(Form1->Memo1->Window())->viewport());
+  Form1->Show();
+  std::vector<int> shown;
+  ASSERT_TRUE(WaitFor([&] {
+    if (QProgressBar* bar = Progress(); bar && bar->isVisible() && (shown.empty() || shown.back() != bar->value()))
+      shown.push_back(bar->value());
+    return !Form1->Reading();
+  }));
+  ASSERT_TRUE(paint.Seen);
+  EXPECT_EQ(paint.TextLength, 0) << "the text was in before the window was painted";
+  ASSERT_GE(shown.size(), 2u) << "the progress never moved";
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_LT(shown.front(), 100);
+
+  EXPECT_TRUE(Form1->Memo1->Text() == Slurp(path)) << "the text is not the file's";
+  EXPECT_EQ(Form1->Caption(), path.toStdString());
+  EXPECT_FALSE(Form1->Memo1->Modified());
+  EXPECT_EQ(StatusText(), "ready");
+  EXPECT_FALSE(Progress()->isVisible());
+  // Typing works as soon as the text is in.
+  QTest::keyClicks(Form1->Memo1->Window(), "x");
+  EXPECT_EQ(Form1->Memo1->GetTextLen(), static_cast<Integer>(Slurp(path).size()) + 1);
+  EXPECT_TRUE(Form1->Memo1->Modified());
+}
+
+// Escape while the file comes in: a start stays empty and untitled, an open leaves the
+// document as it was, unsaved edits and all; the read never comes in later, and typing goes on.
+TEST_F(MainWindow, EscapeStopsTheReadAndLeavesTheDocumentAsItWas) {
+  const QString path = BigFile();
+  struct Case {
+    const char* name;
+    bool atStart;
+    std::string before;
+  } cases[] = {{"the start", true, ""}, {"an open", false, "mine"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application->SetParams(c.atStart ? std::vector<String>{path.toStdString()} : std::vector<String>{});
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QWidget* memo = Form1->Memo1->Window();
+    if (!c.atStart) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->TopWindow()));
+      QTest::keyClicks(memo, c.before.c_str());
+      ModalAnswer::Press(QMessageBox::Ok);
+      ModalAnswer::ChooseFile(path);
+      QTest::keyClick(memo, Qt::Key_O, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Progress() && Progress()->isVisible(); })) << "no progress was shown";
+    ASSERT_TRUE(Form1->Reading());
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_FALSE(Form1->Reading());
+    // Long enough for the whole file to have been read had it gone on.
+    QTest::qWait(1500);
+    EXPECT_EQ(Form1->Memo1->Text(), c.before);
+    EXPECT_EQ(Form1->Memo1->Modified(), !c.before.empty());
+    EXPECT_EQ(Form1->Caption(), "Untitled.txt");
+    EXPECT_EQ(StatusText(), "ready");
+    EXPECT_FALSE(Progress()->isVisible());
+    QTest::keyClicks(memo, "!");
+    EXPECT_EQ(Form1->Memo1->Text(), c.before + "!");
+    delete Form1;
+  }
 }
 
 TEST_F(MainWindow, ClosingAModifiedDocumentAsks) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MemoOnScreen.h"
+#include "Waiting.h"
 #include "memo/Memo.h"
 #include "system/CodePage.h"
 
@@ -263,6 +264,56 @@ TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
     EXPECT_EQ(memo->SelText(), "two") << c.What;
     QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(memo->SelText(), c.Backwards ? " two" : "tw") << c.What;
+  }
+}
+
+// A large text is wrapped a few screens at once and the rest between events: it shows and takes
+// keys at once, and once wrapped whole (by the slices, or at once when the caret goes past them)
+// its lines are those of a text wrapped in one go.
+TEST_F(MemoEdges, ALargeTextWrappedInSlicesAgreesWithOneWrappedWhole) {
+  std::string text;
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
+  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  auto lineStarts = [](TMemo& m) {
+    std::vector<LRESULT> starts;
+    for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
+    return starts;
+  };
+  // The text wrapped whole: the caret at its end needs every line.
+  auto whole = [&](const std::string& t) {
+    TMemo m(nullptr);
+    m.SetScrollBars(ssBoth);
+    EXPECT_TRUE(ShowForTyping(m));
+    m.SetText(t);
+    m.SetSelStart(m.GetTextLen());
+    return lineStarts(m);
+  };
+  struct Case {
+    const char* name;
+    bool jump;  // the caret goes to the end before the slices are done
+  } cases[] = {{"slices", false}, {"a jump to the end", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->SetText(text);
+    const int first = memo->Lines()->Count();
+    // Typed at the top, on the first screen, while the rest is not wrapped yet.
+    QTest::keyClicks(w, "typed at once ");
+    QTest::keyClick(w, Qt::Key_Return);
+    if (c.jump) {
+      QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClicks(w, " end");
+    } else {
+      QApplication::processEvents();
+      ASSERT_TRUE(WaitFor([&] {
+        const int n = memo->Lines()->Count();
+        QApplication::processEvents();
+        return memo->Lines()->Count() == n;
+      }));
+    }
+    const std::vector<LRESULT> expected = whole(memo->Text());
+    EXPECT_LT(first, static_cast<int>(expected.size()) / 2) << "the whole text was wrapped at once";
+    EXPECT_TRUE(lineStarts(*memo) == expected);
+    EXPECT_EQ(memo->Text().substr(0, 15), "typed at once \r");
   }
 }
 

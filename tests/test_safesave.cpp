@@ -24,6 +24,7 @@
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "rtl/Consts.h"
 #include "system/CodePage.h"
@@ -112,7 +113,7 @@ class Saving : public ::testing::Test {
     Application->SetParams({path.toStdString()});
     Application->CreateForm(Form1);
     Form1->Show();
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
     ASSERT_EQ(Form1->Caption(), path.toStdString());
     Form1->Memo1->SetText(text);
     Form1->Memo1->SetModified(true);
@@ -629,6 +630,7 @@ TEST_F(Saving, ANameThatIsNotUtf8IsOpenedAndSavedAsItsBytes) {
   Named(dir.filePath("unused.txt"), "");
   Form1->Memo1->SetModified(false);
   Form1->ReadFile(path);
+  ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
   Form1->SetCaption(path);
   EXPECT_EQ(Form1->Memo1->Text(), "old\r\n");
   Form1->Memo1->SetText("new\r\n");

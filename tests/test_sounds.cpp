@@ -21,6 +21,7 @@
 #include "ModalAnswer.h"
 #include "PlayedSounds.h"
 #include "TestApplication.h"
+#include "Waiting.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "system/CodePage.h"
@@ -99,6 +100,7 @@ class TypingSounds : public ::testing::Test {
     Application->CreateForm(Form1);
     Form1->Show();
     QApplication::processEvents();
+    ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
   }
 
   // Closes the device, which ends the file, and reads what was played.

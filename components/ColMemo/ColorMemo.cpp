@@ -272,7 +272,12 @@ void TColorMemo::EnsureKeyBuffer(Integer Needed) {
 
 void TColorMemo::EnsureTextBuffer(Integer Needed) {
   if (Needed < FTextBufferSize) return;
-  FTextBufferSize = Needed + BufferSlack;
+  // As long as the text, but only the stretches scanned are written: the rest is never touched
+  // and costs no memory. Grown by an eighth, so typing into a large text does not renew it
+  // every thousand characters; the old one goes first.
+  FTextBufferSize = static_cast<Integer>(std::min<std::int64_t>(std::numeric_limits<Integer>::max(),
+                                                                 std::int64_t{Needed} + std::max(BufferSlack, Needed / 8)));
+  FTextBuffer.reset();
   FTextBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(FTextBufferSize));
 }
 

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "controls/EventGuard.h"
 #include "controls/FormFrame.h"
@@ -14,6 +15,8 @@
 // ---- TForm ------------------------------------------------------------------------------
 
 namespace {
+// How long what waits for the first paint waits at most, in milliseconds.
+constexpr int kLongestWaitForPaint = 1000;
 // The smallest outer size the window system lets a window have.
 constexpr Integer kMinTrackWidth = 112;
 constexpr Integer kMinTrackHeight = 27;
@@ -220,6 +223,23 @@ void TForm::Show() {
 }
 
 void TForm::Hide() { SetVisible(false); }
+
+void TForm::AfterFirstPaint(std::function<void()> Proc) {
+  if (!FPainted) {
+    // A window that is never exposed (hidden, started iconified) does not hold things back long.
+    if (FAfterPaint.empty()) QTimer::singleShot(kLongestWaitForPaint, FFrame, [this] { if (!FPainted) FirstPainted(); });
+    FAfterPaint.push_back(std::move(Proc));
+    return;
+  }
+  QMetaObject::invokeMethod(FFrame, [Proc = std::move(Proc)] { Guarded(Proc); }, Qt::QueuedConnection);
+}
+
+void TForm::FirstPainted() {
+  FPainted = true;
+  const std::vector<std::function<void()>> procs = std::move(FAfterPaint);
+  FAfterPaint.clear();
+  for (const auto& proc : procs) Guarded(proc);
+}
 
 void TForm::SetVisible(bool Value) { TControl::SetVisible(Value); }
 

@@ -1,6 +1,7 @@
 #include "controls/FormFrame.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "controls/EventGuard.h"
@@ -31,6 +32,17 @@ void TFormFrame::moveEvent(QMoveEvent* Event) {
 void TFormFrame::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   ApplyPendingSize();
+  if (!FForm->FPainted && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool TFormFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Expose && windowHandle() && Watched == windowHandle() && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    // Qt paints and flushes the window as it handles this expose: what waited runs after that.
+    QMetaObject::invokeMethod(
+        this, [form = FForm] { form->FirstPainted(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TFormFrame::changeEvent(QEvent* Event) {

@@ -29,6 +29,8 @@ class TFormFrame : public QWidget {
   // and at once restore) is no act of the desktop either.
   void changeEvent(QEvent* Event) override;
   bool event(QEvent* Event) override;
+  // Hears the first expose of the window, which Qt answers with the first paint.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   TForm* FForm;

@@ -1,5 +1,6 @@
 #pragma once
 // Forms (Form.cpp), the application object and the screen (Application.cpp).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,10 @@ class TForm : public TWinControl {
   // Activates the window and puts the focus on its active control.
   void SetFocus() override;
 
+  // Runs Proc from the message loop once the window has been shown and painted on the screen
+  // (soon, when it has been already): what can wait, waits for the window to be seen first.
+  void AfterFirstPaint(std::function<void()> Proc);
+
   // Runs OnCreate; the layout loader calls it once the form is built.
   virtual void DoCreate();
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -100,6 +105,8 @@ class TForm : public TWinControl {
   // The desktop iconified or restored the window, or activated it.
   void DesktopStateChanged(bool WasMinimized, bool IsMinimized);
   void DesktopActivated();
+  // The window's first paint is on the screen.
+  void FirstPainted();
   std::vector<TControl*> FControlsSnapshot() const;
 
   String FCaption;
@@ -111,6 +118,8 @@ class TForm : public TWinControl {
   TFormFrame* FFrame = nullptr;
   std::unique_ptr<TFormKeyFilter> FKeyFilter;
   bool FClosing = false;
+  bool FPainted = false;
+  std::vector<std::function<void()>> FAfterPaint;
 };
 
 // Message-box flags, answers.

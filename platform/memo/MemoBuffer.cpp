@@ -3,75 +3,125 @@
 #include <algorithm>
 
 namespace {
-// Room for edits in a document of Length bytes.
-std::size_t GapFor(std::size_t Length) { return std::max<std::size_t>(64 * 1024, Length / 8); }
+// Typed and pasted text goes into blocks of at least this size.
+constexpr std::size_t kAddedBlock = 64 * 1024;
 }  // namespace
 
-void TMemoBuffer::MoveGap(std::size_t Pos) {
-  if (Pos == FGapStart) return;
-  char* d = FData.data();
-  if (Pos < FGapStart)
-    std::memmove(d + Pos + FGapLen, d + Pos, FGapStart - Pos);
-  else
-    std::memmove(d + FGapStart, d + FGapStart + FGapLen, Pos - FGapStart);
-  FGapStart = Pos;
-}
-
-void TMemoBuffer::Replace(Integer Pos, Integer Count, const char* Text, Integer Length) {
-  const std::size_t pos = static_cast<std::size_t>(Pos);
-  const std::size_t count = static_cast<std::size_t>(Count);
-  const std::size_t n = static_cast<std::size_t>(Length);
-  if (n > FGapLen + count) {
-    // Grow: room for the text plus an eighth of the document, so repeated growth is amortised.
-    const std::size_t len = FData.size() - FGapLen;
-    const std::size_t newGap = n - count + GapFor(len);
-    MoveGap(FData.size() - FGapLen);  // gap to the end
-    FData.resize(len + newGap);
-    FGapLen = newGap;
-    FGapStart = len;
+void TMemoBuffer::Restart(std::string&& Text) {
+  FOriginal = std::move(Text);
+  FAdded.clear();
+  FAddedUsed = FAddedRoom = 0;
+  FPieces.clear();
+  FStarts.clear();
+  FLength = static_cast<Integer>(FOriginal.size());
+  if (FLength > 0) {
+    FPieces.push_back({FOriginal.data(), FLength});
+    FStarts.push_back(0);
   }
-  MoveGap(pos + count);
-  // Delete Count bytes before the gap, then write the new text into the gap.
-  FGapStart -= count;
-  FGapLen += count;
-  std::memcpy(FData.data() + FGapStart, Text, n);
-  FGapStart += n;
-  FGapLen -= n;
+  FHitLength = 0;
 }
 
-void TMemoBuffer::Assign(const char* Text, std::size_t Length) {
-  const std::size_t gap = GapFor(Length);
-  std::string data(Length + gap, '\0');
-  std::memcpy(data.data(), Text, Length);
-  FData.swap(data);
-  FGapStart = Length;
-  FGapLen = gap;
+void TMemoBuffer::Assign(const char* Text, std::size_t Length) { Restart(std::string(Text, Length)); }
+
+void TMemoBuffer::Adopt(std::string&& Text) { Restart(std::move(Text)); }
+
+std::size_t TMemoBuffer::PieceAt(Integer Pos) const {
+  const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), Pos);
+  return static_cast<std::size_t>(it - FStarts.begin()) - 1;
 }
 
-void TMemoBuffer::Adopt(std::string&& Text) {
-  FData = std::move(Text);
-  FGapStart = FData.size();
-  // Spare capacity is a gap for free: resizing within it does not move the bytes. No more of it
-  // than a copy would get, though: zeroing it makes it resident.
-  FData.resize(std::min(FData.capacity(), FGapStart + GapFor(FGapStart)));
-  FGapLen = FData.size() - FGapStart;
+char TMemoBuffer::AtOtherPiece(Integer I) const {
+  const std::size_t k = PieceAt(I);
+  FHitStart = static_cast<std::size_t>(FStarts[k]);
+  FHitLength = static_cast<std::size_t>(FPieces[k].Length);
+  FHitData = FPieces[k].Data;
+  return FHitData[static_cast<std::size_t>(I) - FHitStart];
+}
+
+const char* TMemoBuffer::CharPtr(Integer Pos, char* Tmp, std::size_t& Avail) const {
+  const std::size_t left = static_cast<std::size_t>(FLength - Pos);
+  const std::size_t want = std::min<std::size_t>(left, 4);
+  if (want == 0) {
+    Avail = 0;
+    return Tmp;
+  }
+  At(Pos);  // the piece that holds Pos answers from now on
+  const std::size_t d = static_cast<std::size_t>(Pos) - FHitStart;
+  if (FHitLength - d >= want) {
+    Avail = FHitLength - d;
+    return FHitData + d;
+  }
+  for (std::size_t i = 0; i < want; ++i) Tmp[i] = At(Pos + static_cast<Integer>(i));
+  Avail = want;
+  return Tmp;
 }
 
 void TMemoBuffer::CopyTo(char* Dest, Integer Pos, Integer Count) const {
-  std::size_t p = static_cast<std::size_t>(Pos);
-  std::size_t n = static_cast<std::size_t>(Count);
-  if (p < FGapStart) {
-    const std::size_t a = std::min(n, FGapStart - p);
-    std::memcpy(Dest, FData.data() + p, a);
-    Dest += a;
-    p += a;
-    n -= a;
+  if (Count <= 0) return;
+  std::size_t k = PieceAt(Pos);
+  Integer skip = Pos - FStarts[k];
+  while (Count > 0) {
+    const Integer n = std::min(Count, FPieces[k].Length - skip);
+    std::memcpy(Dest, FPieces[k].Data + skip, static_cast<std::size_t>(n));
+    Dest += n;
+    Count -= n;
+    skip = 0;
+    ++k;
   }
-  if (n) std::memcpy(Dest, FData.data() + p + FGapLen, n);
 }
 
 AnsiString TMemoBuffer::Substr(Integer Pos, Integer Count) const {
   AnsiString s(static_cast<std::size_t>(Count), '\0');
   if (Count > 0) CopyTo(s.data(), Pos, Count);
   return s;
+}
+
+std::size_t TMemoBuffer::SplitAt(Integer Pos) {
+  if (Pos >= FLength) return FPieces.size();
+  const std::size_t k = PieceAt(Pos);
+  const Integer into = Pos - FStarts[k];
+  if (into == 0) return k;
+  const TPiece rest{FPieces[k].Data + into, FPieces[k].Length - into};
+  FPieces[k].Length = into;
+  FPieces.insert(FPieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, rest);
+  FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(k) + 1, Pos);
+  return k + 1;
+}
+
+const char* TMemoBuffer::Keep(const char* Text, std::size_t Length) {
+  if (FAddedRoom - FAddedUsed < Length) {
+    FAddedRoom = std::max(kAddedBlock, Length);
+    FAdded.push_back(std::make_unique_for_overwrite<char[]>(FAddedRoom));
+    FAddedUsed = 0;
+  }
+  char* at = FAdded.back().get() + FAddedUsed;
+  std::memcpy(at, Text, Length);
+  FAddedUsed += Length;
+  return at;
+}
+
+void TMemoBuffer::Replace(Integer Pos, Integer Count, const char* Text, Integer Length) {
+  FHitLength = 0;
+  std::size_t at = SplitAt(Pos);
+  if (Count > 0) {
+    const std::size_t end = SplitAt(Pos + Count);
+    FPieces.erase(FPieces.begin() + static_cast<std::ptrdiff_t>(at), FPieces.begin() + static_cast<std::ptrdiff_t>(end));
+    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(at), FStarts.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  if (Length > 0) {
+    const char* kept = Keep(Text, static_cast<std::size_t>(Length));
+    if (at > 0 && kept != FAdded.back().get() && FPieces[at - 1].Data + FPieces[at - 1].Length == kept) {
+      // Typing on where the last typing ended: the same piece grows.
+      FPieces[at - 1].Length += Length;
+    } else {
+      FPieces.insert(FPieces.begin() + static_cast<std::ptrdiff_t>(at), TPiece{kept, Length});
+      FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(at), Pos);
+      ++at;
+    }
+  }
+  FLength += Length - Count;
+  // The pieces after the edit start elsewhere now.
+  if (!FStarts.empty()) FStarts[0] = 0;
+  for (std::size_t i = std::max<std::size_t>(at, 1); i < FPieces.size(); ++i)
+    FStarts[i] = FStarts[i - 1] + FPieces[i - 1].Length;
 }

@@ -1,6 +1,7 @@
 #include "memo/MemoLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/GlyphFace.h"
 #include "system/CodePage.h"
@@ -56,19 +57,41 @@ TMemoLayout::TNext TMemoLayout::NextLine(const TMemoBuffer& Text, Integer Start)
   return {len, false, x};
 }
 
-void TMemoLayout::Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width) {
+void TMemoLayout::Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width, Integer First) {
   FFace = Face;
   FWidth = Width;
   FMaxWidth = 0;
-  FStarts.clear();
-  FStarts.push_back(0);
+  FPending = 0;
+  std::vector<Integer> starts{0};
+  Wrap(Text, First, starts);
+  FStarts.Assign(std::move(starts), Text.Length());
+}
+
+bool TMemoLayout::Extend(const TMemoBuffer& Text, Integer Budget) {
+  if (FPending < 0) return true;
+  std::vector<Integer> fresh;
+  Wrap(Text, Budget, fresh);
+  const int count = FStarts.Count();
+  FStarts.Replace(count, count, fresh, Text.Length());
+  return FPending < 0;
+}
+
+void TMemoLayout::Wrap(const TMemoBuffer& Text, Integer Budget, std::vector<Integer>& Starts) {
   const Integer len = Text.Length();
-  Integer s = 0;
+  const std::int64_t stop = std::int64_t{FPending} + Budget;
+  Integer s = FPending;
   for (;;) {
+    if (s >= stop) {
+      FPending = s;
+      return;
+    }
     TNext r = NextLine(Text, s);
     FMaxWidth = std::max(FMaxWidth, r.LineWidth);
-    if (!r.Break && r.Next >= len) break;
-    FStarts.push_back(r.Next);
+    if (!r.Break && r.Next >= len) {
+      FPending = -1;
+      return;
+    }
+    Starts.push_back(r.Next);
     s = r.Next;
   }
 }
@@ -80,51 +103,61 @@ TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Int
   const int k = LineFromChar(Pos);
   // A word may move up to the line before, so rewrap from two lines above.
   const int r = std::max(0, k - 2);
+  const int count = FStarts.Count();
   std::vector<Integer> fresh;
-  std::size_t j = static_cast<std::size_t>(r) + 1;  // next old start to compare with
+  int j = r + 1;  // next old start to compare with
   bool synced = false;
-  Integer s = FStarts[static_cast<std::size_t>(r)];
+  if (FPending >= 0 && Pos > FPending) {
+    // An edit in the text not wrapped yet: the lines before it stay, the last grows or shrinks.
+    FStarts.Replace(count, count, fresh, len);
+    return {count - 1, count, false};
+  }
+  // Where the text not wrapped yet starts after the edit: the rewrap goes no further.
+  const std::int64_t pending = FPending < 0 ? -1 : std::int64_t{FPending} + delta;
+  Integer s = FStarts[r];
   for (;;) {
     TNext nx = NextLine(Text, s);
     FMaxWidth = std::max(FMaxWidth, nx.LineWidth);
-    if (!nx.Break && nx.Next >= len) break;
+    if (!nx.Break && nx.Next >= len) {
+      FPending = -1;
+      break;
+    }
     const Integer n = nx.Next;
     // Old starts behind the edit are valid again once a new break meets one of them.
-    while (j < FStarts.size() && (FStarts[j] < oldEnd || FStarts[j] + delta < n)) ++j;
-    if (j < FStarts.size() && FStarts[j] + delta == n) {
+    while (j < count && (FStarts[j] < oldEnd || FStarts[j] + delta < n)) ++j;
+    if (j < count && FStarts[j] + delta == n) {
       synced = true;
       break;
     }
     fresh.push_back(n);
     s = n;
+    if (pending >= 0 && n >= pending) {
+      // The old last line is replaced; the text not wrapped yet starts at this new line.
+      FPending = n;
+      break;
+    }
   }
-  const std::size_t oldFrom = static_cast<std::size_t>(r) + 1;
-  const std::size_t oldTo = synced ? j : FStarts.size();
-  const std::size_t oldCount = oldTo - oldFrom;
+  if (synced && FPending >= 0) FPending += delta;
+  const int oldFrom = r + 1;
+  const int oldTo = synced ? j : count;
+  const int oldCount = oldTo - oldFrom;
   TChange change;
-  change.CountChanged = oldCount != fresh.size();
+  change.CountChanged = oldCount != static_cast<int>(fresh.size());
   change.FirstLine = r;
   change.EndLine = r + 1 + static_cast<int>(fresh.size());
   // Which of the rewrapped lines really changed: skip leading ones that stayed as they were.
-  for (std::size_t i = 0; i < std::min(oldCount, fresh.size()); ++i) {
-    if (FStarts[oldFrom + i] != fresh[i] || fresh[i] > Pos) break;
-    change.FirstLine = r + 1 + static_cast<int>(i);
+  for (int i = 0; i < std::min(oldCount, static_cast<int>(fresh.size())); ++i) {
+    if (FStarts[oldFrom + i] != fresh[static_cast<std::size_t>(i)] || fresh[static_cast<std::size_t>(i)] > Pos) break;
+    change.FirstLine = r + 1 + i;
   }
-  if (delta != 0)
-    for (std::size_t i = oldTo; i < FStarts.size(); ++i) FStarts[i] += delta;
-  if (oldCount == fresh.size()) {
-    std::copy(fresh.begin(), fresh.end(), FStarts.begin() + static_cast<std::ptrdiff_t>(oldFrom));
-  } else {
-    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(oldFrom), FStarts.begin() + static_cast<std::ptrdiff_t>(oldTo));
-    FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(oldFrom), fresh.begin(), fresh.end());
-  }
+  FStarts.Replace(oldFrom, oldTo, fresh, len);
   if (change.FirstLine > k) change.FirstLine = k;
   return change;
 }
 
 Integer TMemoLayout::LineEnd(const TMemoBuffer& Text, int Line) const {
-  Integer e = Line + 1 < LineCount() ? FStarts[static_cast<std::size_t>(Line) + 1] : Text.Length();
-  const Integer s = FStarts[static_cast<std::size_t>(Line)];
+  Integer e = Line + 1 < LineCount() ? FStarts[Line + 1] : Text.Length();
+  const Integer s = FStarts[Line];
   if (e > s && Text.ByteAt(e - 1) == '\n') {
     --e;
     if (e > s && Text.ByteAt(e - 1) == '\r') --e;
@@ -135,8 +168,7 @@ Integer TMemoLayout::LineEnd(const TMemoBuffer& Text, int Line) const {
 }
 
 int TMemoLayout::LineFromChar(Integer Offset) const {
-  auto it = std::upper_bound(FStarts.begin(), FStarts.end(), Offset);
-  return std::max(0, static_cast<int>(it - FStarts.begin()) - 1);
+  return FStarts.LineOf(Offset);
 }
 
 int TMemoLayout::Measure(const TMemoBuffer& Text, Integer LineStart, Integer To) const {

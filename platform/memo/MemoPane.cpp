@@ -2,11 +2,19 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "controls/Controls.h"
 #include "graphics/GlyphFace.h"
 #include "graphics/QtBridge.h"
+
+namespace {
+// A new text is wrapped this far at once (many screens full), the rest in slices of the second
+// size between the window's events: a large document shows, scrolls and takes keys at once.
+constexpr Integer kFirstLayout = 1 << 18;
+constexpr Integer kLayoutSlice = 2 << 20;
+}  // namespace
 
 TMemoPane::TMemoPane(TControl& Control, TMemoDocument& Doc)
     : Doc(Doc), Scroll(Doc, Sel), Caret(Scroll, Sel), Painter(Control, Doc, Scroll, Sel, Caret), FControl(Control) {
@@ -23,10 +31,36 @@ void TMemoPane::EnsureLayout() {
   if (Scroll.LayoutStale()) Relayout();
 }
 
-void TMemoPane::Relayout() {
-  Scroll.Rewrap();
+void TMemoPane::Relayout(Integer First) {
+  Scroll.Rewrap(First);
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
+  if (Scroll.Layout.Complete()) return;
+  if (!FLayoutSlices) {
+    FLayoutSlices = std::make_unique<QTimer>();
+    FLayoutSlices->setSingleShot(true);
+    QObject::connect(FLayoutSlices.get(), &QTimer::timeout, [this] { ContinueLayout(); });
+  }
+  FLayoutSlices->start(0);
+}
+
+void TMemoPane::ContinueLayout() {
+  TMemoLayout& layout = Scroll.Layout;
+  if (layout.Complete()) return;
+  const int last = layout.LineCount() - 1;
+  layout.Extend(Doc.Bytes(), kLayoutSlice);
+  Scroll.UpdateScrollBars();
+  // The last line stood for all the text not wrapped yet: where it shows, it shows anew.
+  if (last <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
+  if (!layout.Complete()) FLayoutSlices->start(0);
+}
+
+void TMemoPane::CompleteLayout() {
+  if (Scroll.Layout.Complete()) return;
+  const int last = Scroll.Layout.LineCount() - 1;
+  Scroll.Layout.Extend(Doc.Bytes(), MaxMemoText);
+  Scroll.UpdateScrollBars();
+  if (last <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
 }
 
 void TMemoPane::Resized() {
@@ -41,6 +75,7 @@ void TMemoPane::Resized() {
 void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesiredX) {
   NewAnchor = Doc.Snap(NewAnchor);
   NewCaret = Doc.Snap(NewCaret);
+  if (!Scroll.Layout.Complete() && std::max(NewAnchor, NewCaret) > Scroll.Layout.Pending()) CompleteLayout();
   if (!KeepDesiredX) Sel.DesiredX = -1;
   if (NewAnchor == Sel.Anchor && NewCaret == Sel.Caret) {
     Caret.Moved();
@@ -78,6 +113,7 @@ void TMemoPane::NotifyScroll(UINT Msg, UINT Code) {
 }
 
 void TMemoPane::SetTopLine(int Line, UINT Code) {
+  if (!Scroll.Layout.Complete() && Line + Scroll.VisibleLines() >= Scroll.Layout.LineCount() - 1) CompleteLayout();
   Line = std::clamp(Line, 0, Scroll.MaxTopLine());
   if (Line == Scroll.TopLine) return;
   Scroll.TopLine = Line;
@@ -256,7 +292,7 @@ void TMemoPane::TextReset() {
   Scroll.LeftX = 0;
   Scroll.LayoutWidth = -2;
   Scroll.Layout = TMemoLayout();
-  EnsureLayout();
+  Relayout(kFirstLayout);
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
   Caret.Moved();

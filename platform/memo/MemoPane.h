@@ -3,12 +3,14 @@
 // step with the text as it changes, and the edits made through the view, which move the caret
 // and keep it in sight. Platform-internal.
 #include <functional>
+#include <memory>
 
 #include "controls/Messages.h"
 #include "memo/MemoDocument.h"
 #include "memo/MemoPainter.h"
 
 class TControl;
+class QTimer;
 
 class TMemoPane : public TMemoDocument::TListener {
  public:
@@ -42,7 +44,11 @@ class TMemoPane : public TMemoDocument::TListener {
   void SetWindow(QAbstractScrollArea* Window);
   void UpdateFace();
   void EnsureLayout();
-  void Relayout();
+  // Wraps anew: the whole text, or about its first First bytes and the rest in slices between
+  // the window's events.
+  void Relayout(Integer First = MaxMemoText);
+  // Wraps what is left of the text at once: before the view goes where it is not wrapped yet.
+  void CompleteLayout();
   // The window's size changed.
   void Resized();
 
@@ -74,8 +80,11 @@ class TMemoPane : public TMemoDocument::TListener {
  private:
   void NotifyScroll(UINT Msg, UINT Code);
   void Edited();
+  // One slice of the layout of a new text.
+  void ContinueLayout();
 
   TControl& FControl;
+  std::unique_ptr<QTimer> FLayoutSlices;
   bool FScrollNotifying = false;
   bool FInScrollMessage = false;
 };

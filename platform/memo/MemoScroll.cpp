@@ -33,10 +33,10 @@ int TMemoScroll::MaxTopLine() const { return std::max(0, Layout.LineCount() - Vi
 
 int TMemoScroll::WrapWidth() const { return WordWrap ? std::max(ViewWidth() - 2 * Margin, 1) : 0; }
 
-void TMemoScroll::Rewrap() {
+void TMemoScroll::Rewrap(Integer First) {
   const Integer topOffset = Layout.LineStart(std::min(TopLine, Layout.LineCount() - 1));
   LayoutWidth = WrapWidth();
-  Layout.Reset(FText.Bytes(), Face.get(), LayoutWidth);
+  Layout.Reset(FText.Bytes(), Face.get(), LayoutWidth, First);
   TopLine = std::min(Layout.LineFromChar(topOffset), MaxTopLine());
   if (WordWrap) LeftX = 0;
 }

@@ -40,8 +40,9 @@ class TMemoScroll {
   // Lines wrap at the client width; every line holds at least one character however narrow.
   int WrapWidth() const;
   bool LayoutStale() const { return WrapWidth() != LayoutWidth; }
-  // Wraps the whole text anew for the window's width, keeping the top line's text in view.
-  void Rewrap();
+  // Wraps the text anew for the window's width, keeping the top line's text in view: the whole
+  // of it, or about its first First bytes (the layout's Extend does the rest).
+  void Rewrap(Integer First = MaxMemoText);
   void UpdateScrollBars();
 
   // The display line of Offset; AtLineEnd: the line it ends when it also starts the next.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "rtl/Consts.h"
 
@@ -32,7 +33,9 @@ std::optional<TFileStamp> FileStampOf(const String& Path) {
 
 // The path's bytes go to the system as they are: a name that is not valid in the code page
 // (an old Shift-JIS name, a stray 0xFF) opens like any other.
-std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp) {
+bool ReadFilePieces(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp,
+                    const std::function<void(std::uint64_t Size)>& Start,
+                    const std::function<bool(const char* Bytes, std::size_t Length)>& Piece) {
   auto fail = [&](const String& Message, const String& Reason) {
     throw EFOpenError(SSentence(Message + Reason));
   };
@@ -45,21 +48,34 @@ std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes, TFileStamp
   // Devices and pipes never end or block; only plain files hold a document.
   if (!S_ISREG(st.st_mode)) fail(SFOpenError(Path), SNotARegularFile);
   if (static_cast<std::uint64_t>(st.st_size) > MaxBytes) fail(SFOpenError(Path), SFileTooLarge);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
+  Start(static_cast<std::uint64_t>(st.st_size));
+  // Large pieces: fewer calls; small enough to stay in the cache while they are worked on.
+  std::unique_ptr<char[]> chunk(new char[1u << 20]);
+  std::uint64_t total = 0;
   for (;;) {
-    const ssize_t n = ::read(file.Fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(file.Fd, chunk.get(), 1u << 20);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(SFReadError(Path), SysErrorMessage(errno));
     }
     if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > MaxBytes) fail(SFOpenError(Path), SFileTooLarge);
+    total += static_cast<std::uint64_t>(n);
+    if (total > MaxBytes) fail(SFOpenError(Path), SFileTooLarge);
+    if (!Piece(chunk.get(), static_cast<std::size_t>(n))) return false;
   }
   // Taken before the read: a write meanwhile shows as a change at the next save.
   if (Stamp) *Stamp = MakeFileStamp(st);
+  return true;
+}
+
+std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp) {
+  std::string bytes;
+  ReadFilePieces(
+      Path, MaxBytes, Stamp, [&](std::uint64_t Size) { bytes.reserve(static_cast<std::size_t>(Size)); },
+      [&](const char* Bytes, std::size_t Length) {
+        bytes.append(Bytes, Length);
+        return true;
+      });
   return bytes;
 }
 

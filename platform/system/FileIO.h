@@ -2,6 +2,7 @@
 // Whole-file reads of raw bytes (writes: SafeSave.h). Failures throw and name the file. Paths
 // are the bytes the system gave, whatever their encoding.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "rtl/SysUtils.h"
@@ -24,6 +25,11 @@ std::optional<TFileStamp> FileStampOf(const String& Path);
 // be opened or read, or when it is larger than MaxBytes. Stamp, when given, receives the
 // stamp of the file read.
 std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes = 0x7FFFFFFEull, TFileStamp* Stamp = nullptr);
+// The same read piece by piece: Start hears the file's size once it is open, Piece each piece
+// as it comes and may stop the read by returning false (the result is then false too).
+bool ReadFilePieces(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp,
+                    const std::function<void(std::uint64_t Size)>& Start,
+                    const std::function<bool(const char* Bytes, std::size_t Length)>& Piece);
 
 // True when Path names an existing file (not a folder).
 bool FileExists(const String& Path);

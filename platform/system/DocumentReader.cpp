@@ -1,0 +1,81 @@
+#include "system/DocumentReader.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstring>
+
+#include "system/LineBreaks.h"
+
+bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, const std::function<void(double)>& Progress) {
+  TLineBreakNormalizer breaks;
+  std::uint64_t size = 0, done = 0;
+  return ReadFilePieces(
+      Path, 0x7FFFFFFEull, &Stamp,
+      [&](std::uint64_t Size) {
+        size = Size;
+        // Room for the breaks that grow: kept as capacity only, it costs no memory until
+        // written, and the memo later takes what is left as the room for its edits.
+        Text.reserve(static_cast<std::size_t>(Size + Size / 2 + 64));
+      },
+      [&](const char* Bytes, std::size_t Length) {
+        if (Cancel && Cancel->load(std::memory_order_relaxed)) return false;
+        if (NulAt == AnsiString::npos)
+          if (const void* nul = std::memchr(Bytes, 0, Length))
+            NulAt = static_cast<std::size_t>(done) + static_cast<std::size_t>(static_cast<const char*>(nul) - Bytes);
+        breaks.Append(Text, Bytes, Length);
+        done += Length;
+        if (Progress && size > 0) Progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(size)));
+        return true;
+      });
+}
+
+TDocumentReader::TDocumentReader(const String& Path, std::function<void()> Done, std::function<void()> Progressed)
+    : Path(Path), FDone(std::move(Done)), FProgressed(std::move(Progressed)) {}
+
+void TDocumentReader::Start() {
+  if (FThread.joinable() || FEnded) return;
+  // Words to the application's thread, where the reader lives: they are heard only while it does.
+  QObject* receiver = QCoreApplication::instance();
+  std::shared_ptr<bool> alive = FAlive;
+  FThread = std::thread([this, receiver, alive] {
+    double told = 0.0;
+    auto progress = [&](double Share) {
+      FProgress.store(Share, std::memory_order_relaxed);
+      // A word to the reader's thread for every percent read, not for every piece.
+      if (Share - told < 0.01) return;
+      told = Share;
+      QMetaObject::invokeMethod(
+          receiver, [this, alive] { if (*alive && !FCancel && FProgressed) FProgressed(); }, Qt::QueuedConnection);
+    };
+    bool ended = true;
+    try {
+      ended = FRead.Run(this->Path, &FCancel, progress);
+    } catch (...) {
+      FError = std::current_exception();
+    }
+    if (!ended) return;
+    QMetaObject::invokeMethod(
+        receiver,
+        [this, alive] {
+          if (!*alive) return;
+          FThread.join();
+          FEnded = true;
+          if (!FCancel && FDone) FDone();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+TDocumentReader::~TDocumentReader() {
+  Cancel();
+  if (FThread.joinable()) FThread.join();
+  // Words still on their way find the reader gone.
+  *FAlive = false;
+}
+
+void TDocumentReader::Cancel() { FCancel = true; }
+
+TDocumentRead& TDocumentReader::Result() {
+  if (FError) std::rethrow_exception(FError);
+  return FRead;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Reading a document's file: its bytes with CR LF line breaks, read piece by piece with its
+// progress and a way to stop, on a thread of its own (TDocumentReader) so that the windows go
+// on while a large file comes in. The text is made once, in its final place: no second copy.
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "rtl/Types.h"
+#include "system/FileIO.h"
+
+// One read, on whichever thread runs it.
+struct TDocumentRead {
+  // Reads the file at Path whole; false when Cancel was set first. Raises EFOpenError or
+  // EFReadError naming the file. Progress, when given, hears the share of the file read after
+  // every piece.
+  bool Run(const String& Path, const std::atomic<bool>* Cancel = nullptr,
+           const std::function<void(double)>& Progress = {});
+
+  AnsiString Text;
+  // The offset in the file of its first NUL byte; npos when it has none.
+  std::size_t NulAt = AnsiString::npos;
+  TFileStamp Stamp;
+};
+
+class TDocumentReader {
+ public:
+  // A read of Path, to begin with Start. Done runs on the thread that made the reader, from its
+  // event loop, when the read has ended (with the text or an error); never after Cancel or the
+  // reader's end. Done may end the reader. Progressed runs there too, now and then, while the
+  // read goes on.
+  TDocumentReader(const String& Path, std::function<void()> Done, std::function<void()> Progressed = {});
+  void Start();
+  // Stops the read and waits for its thread.
+  ~TDocumentReader();
+
+  const String Path;
+  // The share of the file read so far, from 0 to 1.
+  double Progress() const { return FProgress.load(std::memory_order_relaxed); }
+  // Stops the read; Done will not run.
+  void Cancel();
+  bool Ended() const { return FEnded; }
+  // Once Done has run: the read, whose text the caller takes. Rethrows the read's error.
+  TDocumentRead& Result();
+
+ private:
+  TDocumentRead FRead;
+  std::exception_ptr FError;
+  std::atomic<bool> FCancel{false};
+  std::atomic<double> FProgress{0.0};
+  bool FEnded = false;
+  std::function<void()> FDone, FProgressed;
+  // The worker's words are heard on the reader's thread only while this holds (it is touched
+  // on that thread alone).
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  std::thread FThread;
+};
