@@ -61,7 +61,10 @@ class Recovery : public ::testing::Test {
     Application->CreateForm(Form1);
     Form1->Show();
     QApplication::processEvents();
+    Settle();
   }
+  // A file named or opened is in, and its copy offered.
+  static void Settle() { ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); })); }
   // Ends the window the way a kill does: no close, no question, the copy left behind.
   void Vanish() {
     delete Form1;
@@ -188,6 +191,7 @@ TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
       ModalAnswer::ChooseFile(QString::fromStdString(path));
       ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
       Key(Qt::Key_O, Qt::ControlModifier);
+      Settle();
     } else {
       ModalAnswer::Press(yes ? QMessageBox::Yes : QMessageBox::No);
       Start({path});

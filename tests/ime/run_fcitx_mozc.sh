@@ -8,7 +8,7 @@ set -u
 
 if [ "${1:-}" = "--inner" ]; then
   shift
-  export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+  export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config" XDG_STATE_HOME="$WORK/home/.local/state"
   mkdir -p "$HOME/.config/fcitx5/conf" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   # Mozc is the group's default input method and is on in every new input context.

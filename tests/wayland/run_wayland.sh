@@ -44,7 +44,9 @@ weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket=typ
 pids+=($!)
 wait_for 60 test -S "$XDG_RUNTIME_DIR/typewriter-test" || skip "weston does not run here: $(tail -n3 "$work/weston.log")"
 
-# A copy of its own, so that its settings stay in the scratch folder.
+# A copy of its own, so that its settings stay in the scratch folder, and so do the recovery
+# copies it leaves when it is ended.
+export XDG_STATE_HOME="$work/state"
 cp "$exe" "$work/typewriter"
 (cd "$work" && exec env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=typewriter-test ./typewriter \
   >"$work/typewriter.log" 2>&1) &
