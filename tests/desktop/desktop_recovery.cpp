@@ -75,10 +75,11 @@ class Signals : public ::testing::Test {
         60);
     return id;
   }
-  // Types the lines with Enter between them.
+  // Types the lines with Enter between them, at the end of the text.
   void TypeInto(const QString& Window, const QStringList& Lines) {
     XdoTool({"windowactivate", "--sync", Window});
     XdoTool({"mousemove", "--window", Window, "60", "80", "click", "1"});
+    XdoTool({"key", "ctrl+End"});
     for (qsizetype i = 0; i < Lines.size(); ++i) {
       if (i > 0) XdoTool({"key", "Return"});
       XdoTool({"type", "--delay", "40", Lines[i]});
@@ -103,13 +104,18 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     int codePage;
     bool named;
   };
-  const QStringList typed = {QString::fromUtf8("abc 日本語"), QString::fromUtf8("ｶﾅ end")};
-  for (const Case c : {Case{SIGTERM, CP_SHIFTJIS, false}, Case{SIGHUP, CP_UTF8, true}, Case{SIGKILL, CP_UTF8, false}}) {
+  // xdotool types a character missing from the keyboard map by remapping a key for a moment,
+  // which a client may read too late: the Japanese comes from the file, the keys are ASCII.
+  const QStringList typed = {QStringLiteral("abc"), QStringLiteral("end")};
+  const QString japanese = QString::fromUtf8("日本語 ｶﾅ\r\n");
+  for (const Case c : {Case{SIGTERM, CP_SHIFTJIS, true}, Case{SIGHUP, CP_UTF8, false}, Case{SIGKILL, CP_UTF8, true}}) {
     SCOPED_TRACE(::testing::Message() << "signal " << c.signal << ", code page " << c.codePage);
     QDir(dir.filePath("state")).removeRecursively();
     QFile::remove(dir.filePath("memo.ini"));
+    SetSystemCodePage(c.codePage);
     const QString doc = dir.filePath("doc.txt");
-    Spit(doc, "");
+    const AnsiString onDisk = c.named ? QStringToCodePage(japanese) : AnsiString();
+    Spit(doc, onDisk);
     const QStringList args = c.named ? QStringList{doc} : QStringList{};
     const QString title = c.named ? QStringLiteral("doc.txt") : QStringLiteral("Untitled.txt");
 
@@ -117,8 +123,7 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     const QString window = WindowOf(title);
     ASSERT_FALSE(window.isEmpty()) << "the window did not come up";
     TypeInto(window, typed);
-    SetSystemCodePage(c.codePage);
-    const AnsiString expected = QStringToCodePage(typed.join("\r\n"));
+    const AnsiString expected = onDisk + QStringToCodePage(typed.join("\r\n"));
     // A kill leaves only what was written before it: the copy follows the typing in seconds.
     if (c.signal == SIGKILL) QTest::qWait(7000);
     EndWith(c.signal);
@@ -130,7 +135,7 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Text, expected);
     EXPECT_EQ(copy->CodePage, c.codePage);
-    EXPECT_EQ(Slurp(doc), "");
+    EXPECT_EQ(Slurp(doc), onDisk);
 
     // The next start asks; はい, the default, takes the text back as unsaved, so a signal
     // keeps it again.
@@ -144,7 +149,7 @@ TEST_F(Signals, TheTypedTextOutlivesTheProgramAndIsOfferedAtTheNextStart) {
     const std::optional<TRecoveryCopy> again = TheCopy();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Text, expected);
-    EXPECT_EQ(Slurp(doc), "");
+    EXPECT_EQ(Slurp(doc), onDisk);
   }
 }
 
