@@ -5,17 +5,14 @@
 #include "system/LineBreaks.h"
 #include "system/SafeSave.h"
 
-AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte) {
-  // No byte of a double-byte character is a line break: both code pages take the same pass.
-  (void)DoubleByte;
+AnsiString NormalizeLineBreaks(const AnsiString& Bytes) {
   AnsiString out;
   out.reserve(Bytes.size() + Bytes.size() / 16);
   TLineBreakNormalizer().Append(out, Bytes.data(), Bytes.size());
   return out;
 }
 
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt, TFileStamp* Stamp) {
-  (void)DoubleByte;
+AnsiString ReadDocumentFile(const String& Path, std::size_t* NulAt, TFileStamp* Stamp) {
   TDocumentRead read;
   read.Run(Path);
   if (NulAt) *NulAt = read.NulAt;

@@ -5,14 +5,14 @@
 #include "rtl/Types.h"
 #include "system/FileIO.h"
 
-// Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. In a
-// double-byte code page a lead byte and its trail byte pass whole.
-AnsiString NormalizeLineBreaks(const AnsiString& Bytes, bool DoubleByte);
+// Every line break as CR LF: a CR LF pair stays, a lone CR or LF becomes CR LF. No byte of a
+// Shift-JIS or UTF-8 character is a line break, so both code pages take the same pass.
+AnsiString NormalizeLineBreaks(const AnsiString& Bytes);
 
 // The file's bytes with CR LF line breaks. Raises EFOpenError naming the file. NulAt, when
 // given, receives the offset in the file of its first NUL byte, or npos when it has none;
 // Stamp the stamp of the file read.
-AnsiString ReadDocumentFile(const String& Path, bool DoubleByte, std::size_t* NulAt = nullptr,
+AnsiString ReadDocumentFile(const String& Path, std::size_t* NulAt = nullptr,
                             TFileStamp* Stamp = nullptr);
 // Writes Text byte for byte by a safe save: a failed write leaves the old file intact.
 // Gives the stamp of the file written. Raises EFCreateError naming the file.

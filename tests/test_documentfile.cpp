@@ -15,21 +15,20 @@ namespace {
 TEST(DocumentFile, LineBreaksBecomeCrLf) {
   struct Case {
     std::string in, out;
-    bool doubleByte;
   } cases[] = {
-      {"a\r\nb", "a\r\nb", false},
-      {"a\nb\n", "a\r\nb\r\n", false},
-      {"a\rb\r", "a\r\nb\r\n", false},
-      {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n", false},
-      {"", "", false},
+      {"a\r\nb", "a\r\nb"},
+      {"a\nb\n", "a\r\nb\r\n"},
+      {"a\rb\r", "a\r\nb\r\n"},
+      {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n"},
+      {"", ""},
       // A Shift-JIS character passes whole; a lead byte before a line break is not one.
-      {"\x82\xA0\n\x95\x5C\r", "\x82\xA0\r\n\x95\x5C\r\n", true},
-      {"\x82\n", "\x82\r\n", true},
+      {"\x82\xA0\n\x95\x5C\r", "\x82\xA0\r\n\x95\x5C\r\n"},
+      {"\x82\n", "\x82\r\n"},
       // UTF-8 bytes of a character never look like a line break.
-      {"\xE3\x81\x82\n", "\xE3\x81\x82\r\n", false},
+      {"\xE3\x81\x82\n", "\xE3\x81\x82\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NormalizeLineBreaks(c.in, c.doubleByte), c.out) << c.in;
+    EXPECT_EQ(NormalizeLineBreaks(c.in), c.out) << c.in;
     // Read in pieces, a file gives the same text wherever its pieces end (a CR LF split too).
     for (std::size_t cut = 0; cut <= c.in.size(); ++cut) {
       TLineBreakNormalizer pieces;
@@ -61,7 +60,7 @@ TEST(DocumentFile, AFileThatCannotBeReadNamesItself) {
   const std::string paths[] = {dir.filePath("missing.txt").toStdString(), dir.path().toStdString(), "/dev/zero"};
   for (const std::string& path : paths) {
     try {
-      ReadDocumentFile(path, false);
+      ReadDocumentFile(path);
       ADD_FAILURE() << path;
     } catch (const EFOpenError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos);

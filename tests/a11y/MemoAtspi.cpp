@@ -167,7 +167,7 @@ TEST_F(ScreenReader, AFileReadsBackAsItsCharacters) {
     f.write(r.Bytes);
     f.close();
     SetSystemCodePage(r.CodePage);
-    Memo()->SetText(ReadDocumentFile(path.toStdString(), r.CodePage == CP_SHIFTJIS));
+    Memo()->SetText(ReadDocumentFile(path.toStdString()));
     const QJsonObject s = State();
     EXPECT_EQ(s["text"].toString(), r.Text);
     EXPECT_EQ(s["count"].toInt(), r.Text.toUcs4().size());

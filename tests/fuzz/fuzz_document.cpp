@@ -10,18 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput in(Data, Size);
-  const bool doubleByte = in.Byte() & 1;
   const std::string bytes = in.Rest();
-  std::string text = NormalizeLineBreaks(bytes, doubleByte);
+  std::string text = NormalizeLineBreaks(bytes);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r') FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
     if (text[i] == '\n') FUZZ_CHECK(i > 0 && text[i - 1] == '\r');
   }
-  FUZZ_CHECK(NormalizeLineBreaks(text, doubleByte) == text);
+  FUZZ_CHECK(NormalizeLineBreaks(text) == text);
   if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
   const std::string path = FuzzFolder() + "/document.txt";
   WriteDocumentFile(path, text);
-  FUZZ_CHECK(ReadDocumentFile(path, doubleByte) == text);
+  FUZZ_CHECK(ReadDocumentFile(path) == text);
   return 0;
 }
