@@ -20,11 +20,14 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, std::vecto
   const TCommandLine line(argc, argv,
                           {{{"h", "help"}, "この使い方を表示して終わります。"},
                            {{"v", "version"}, "名前とバージョンを表示して終わります。"}});
-  if (!line.UnknownOptions().empty()) {
-    Err = line.Program() + ": 不明なオプションです: " + line.UnknownOptions().front() + "\n" +
-          "使い方は「" + line.Program() + " --help」で表示されます。\n";
+  const auto mistake = [&](const char* What, const String& Given) {
+    Err = line.Program() + ": " + What + ": " + Given + "\n" + "使い方は「" + line.Program() +
+          " --help」で表示されます。\n";
     return 2;
-  }
+  };
+  if (!line.UnknownOptions().empty()) return mistake("不明なオプションです", line.UnknownOptions().front());
+  if (!line.ValuedOptions().empty())
+    return mistake("このオプションには値をつけられません", line.ValuedOptions().front());
   if (line.IsSet("help")) {
     Out = Usage(line);
     return 0;

@@ -50,6 +50,11 @@ TEST(CommandLine, OptionsAnswerOnTheRightStreamWithTheRightStatus) {
       {{"-style", "fusion", "file.txt"}, 2, "", "不明なオプションです: -style"},
       {{"-platform", "offscreen"}, 2, "", "-platform"},
       {{"--bogus=1"}, 2, "", "--bogus\n"},
+      {{"-style=fusion"}, 2, "", "不明なオプションです: -style\n"},
+      {{"--help=x"}, 2, "", "値をつけられません: --help=x\n"},
+      {{"--version=1", "file.txt"}, 2, "", "値をつけられません: --version=1\n"},
+      {{"-h=1"}, 2, "", "値をつけられません: -h=1\n"},
+      {{"--", "--help=x"}, 1, "", "xvfb-run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

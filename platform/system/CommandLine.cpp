@@ -37,12 +37,23 @@ TCommandLine::TCommandLine(int argc, const char* const* argv, std::vector<TComma
     for (int i = 1; i < argc; ++i) {
       const String a = argv[i];
       if (a == "--") break;
-      if (a == "-" + given || a == "--" + given || a.rfind("--" + given + "=", 0) == 0) {
+      if (a == "-" + given || a == "--" + given || a.rfind("-" + given + "=", 0) == 0 ||
+          a.rfind("--" + given + "=", 0) == 0) {
         given = a.substr(0, a.find('='));
         break;
       }
     }
     FUnknown.push_back(given);
+  }
+  // None of the options takes a value: "--help=x" is a mistake, not --help.
+  for (int i = 1; i < argc; ++i) {
+    const String a = argv[i];
+    if (a == "--") break;
+    const std::size_t eq = a.find('=');
+    if (a.size() < 2 || a[0] != '-' || eq == String::npos) continue;
+    const String name = a.substr(a.find_first_not_of('-'), eq - a.find_first_not_of('-'));
+    for (const TCommandLineOption& o : FOptions)
+      if (std::find(o.Names.begin(), o.Names.end(), name) != o.Names.end()) FValued.push_back(a);
   }
 }
 

@@ -21,11 +21,13 @@ class TCommandLine {
   const std::vector<String>& Arguments() const { return FArguments; }
   // The options that are not known, as given ("--bogus", "-x"); empty when all are known.
   const std::vector<String>& UnknownOptions() const { return FUnknown; }
+  // Known options given a value, as typed ("--help=x"); none of the options takes one.
+  const std::vector<String>& ValuedOptions() const { return FValued; }
   // The options' lines of a usage text: names, then the description.
   String OptionsHelp() const;
 
  private:
   String FProgram;
   std::vector<TCommandLineOption> FOptions;
-  std::vector<String> FSet, FArguments, FUnknown;
+  std::vector<String> FSet, FArguments, FUnknown, FValued;
 };
