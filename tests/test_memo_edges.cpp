@@ -14,7 +14,9 @@
 
 #include "MemoOnScreen.h"
 #include "Waiting.h"
+#include "graphics/GlyphFace.h"
 #include "memo/Memo.h"
+#include "memo/MemoLayout.h"
 #include "system/CodePage.h"
 
 namespace {
@@ -315,6 +317,37 @@ TEST_F(MemoEdges, ALargeTextWrappedInSlicesAgreesWithOneWrappedWhole) {
     EXPECT_TRUE(lineStarts(*memo) == expected);
     EXPECT_EQ(memo->Text().substr(0, 15), "typed at once \r");
   }
+}
+
+// An edit in the text not wrapped yet can pull a word up onto the last wrapped line: the break
+// before it must move as in a text wrapped whole.
+TEST(MemoLayoutEdges, AnEditJustPastTheWrappedPartRewrapsTheLineBeforeIt) {
+  QFont font("monospace");
+  font.setPixelSize(12);
+  TGlyphFace face(font);
+  const int cell = face.Advance(U'x');
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "aaaa bbbbbbbb ";
+  TMemoBuffer buffer;
+  buffer.Assign(text.data(), text.size());
+  auto startsOf = [&](const TMemoLayout& Layout) {
+    std::vector<Integer> starts;
+    for (int l = 0; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
+    return starts;
+  };
+  // Ten cells to a line: "aaaa " stays, "bbbbbbbb" goes to the next line.
+  TMemoLayout sliced;
+  sliced.Reset(buffer, &face, cell * 10, 200);
+  ASSERT_FALSE(sliced.Complete());
+  const Integer pending = sliced.Pending();
+  ASSERT_EQ(buffer.ByteAt(pending), 'b');
+  // Four of the first unwrapped word's eight letters go: "bbbb" fits beside "aaaa " now.
+  buffer.Replace(pending + 1, 4, "", 0);
+  sliced.Edit(buffer, pending + 1, 4, 0);
+  sliced.Extend(buffer, MaxMemoText);
+  TMemoLayout whole;
+  whole.Reset(buffer, &face, cell * 10);
+  EXPECT_TRUE(startsOf(sliced) == startsOf(whole));
 }
 
 }  // namespace

@@ -107,13 +107,9 @@ TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Int
   std::vector<Integer> fresh;
   int j = r + 1;  // next old start to compare with
   bool synced = false;
-  if (FPending >= 0 && Pos > FPending) {
-    // An edit in the text not wrapped yet: the lines before it stay, the last grows or shrinks.
-    FStarts.Replace(count, count, fresh, len);
-    return {count - 1, count, false};
-  }
-  // Where the text not wrapped yet starts after the edit: the rewrap goes no further.
-  const std::int64_t pending = FPending < 0 ? -1 : std::int64_t{FPending} + delta;
+  // Where the text not wrapped yet starts after the edit: the rewrap goes no further. An edit in
+  // that text leaves its start in place, but may still pull a word up onto the line before.
+  const std::int64_t pending = FPending < 0 ? -1 : Pos > FPending ? FPending : std::int64_t{FPending} + delta;
   Integer s = FStarts[r];
   for (;;) {
     TNext nx = NextLine(Text, s);
