@@ -57,6 +57,12 @@ String OtherCodePage(const TRecoveryCopy& Copy, const String& Where) {
          "」にあります。";
 }
 
+String NotPrivate(const String& Where) {
+  return "編集の控え「" + Where +
+         "」は、ほかのユーザーも読み書きできるようになっているため、使いません。中身を確かめてから、消すか、"
+         "このユーザーだけのもの（chmod 600）にしてください。";
+}
+
 String NoCopies(const String& Why) { return "保存されていない編集の控えを作れません。" + SSentence(Why); }
 
 // FNV-1a, 64 bits: a name of one length for any path.
@@ -152,19 +158,24 @@ void TRecovery::WriteNow() {
   }
   TRecoveryCopy copy{KeyOf(FDocumentPath()), SystemCodePage(), static_cast<std::int64_t>(std::time(nullptr)), FMemo->Text()};
   const String name = NameFor(copy.Path);
-  const String old = std::exchange(FOwnName, name);
+  if (const String old = std::exchange(FOwnName, name); !old.empty() && old != name) FReplaced.push_back(old);
+  std::erase(FReplaced, name);
   TPrivateFolder* folder = FFolder.get();
-  FWriter.Post([folder, name, old, copy = std::move(copy)] {
+  FWriter.Post([folder, name, replaced = FReplaced, copy = std::move(copy)] {
     folder->Write(name, FormatRecoveryCopy(copy));
-    // A copy under the document's former name goes once the new one is there.
-    if (!old.empty() && old != name) folder->Remove(old);
+    // The copies this one replaces go only once it is there: a write that fails (a full
+    // disk) throws before, and they stay.
+    for (const String& r : replaced) folder->Remove(r);
   });
 }
 
 void TRecovery::RemoveOwn() {
-  if (FOwnName.empty()) return;
   TPrivateFolder* folder = FFolder.get();
-  FWriter.Post([folder, name = std::exchange(FOwnName, String())] { folder->Remove(name); });
+  if (!FOwnName.empty()) FReplaced.push_back(std::exchange(FOwnName, String()));
+  if (FReplaced.empty()) return;
+  FWriter.Post([folder, names = std::exchange(FReplaced, {})] {
+    for (const String& n : names) folder->Remove(n);
+  });
 }
 
 void TRecovery::Report(const String& Why) {
@@ -177,39 +188,44 @@ bool TRecovery::Offer() {
   if (!FFolder) return false;
   const String key = KeyOf(FDocumentPath());
   const String start = Hash(key) + ".";
-  std::optional<TRecoveryCopy> newest;
-  String newestName;
+  std::vector<std::pair<TRecoveryCopy, String>> copies;
   for (const String& name : FFolder->Names()) {
     const String token = Between(name, start, kSuffix);
     // Copies of programs still running are theirs.
     if (token.empty() || token == FLock->Token() ||
         LockFileHeld(FFolder->PathOf(String(kLockPrefix) + token + String(kLockSuffix))))
       continue;
+    if (!FFolder->Private(name)) {
+      // Others may have read it, or changed it: not taken back, and not passed over in silence.
+      MessageDlg(NotPrivate(FFolder->PathOf(name)), mtWarning, mbOK, 0);
+      continue;
+    }
     const std::optional<std::string> bytes = FFolder->Read(name, kLargestCopy);
     if (!bytes) continue;
     std::optional<TRecoveryCopy> copy = ParseRecoveryCopy(*bytes);
-    if (!copy || copy->Path != key || (newest && newest->Written >= copy->Written)) continue;
-    newest = std::move(copy);
-    newestName = name;
+    if (copy && copy->Path == key) copies.emplace_back(std::move(*copy), name);
   }
-  if (!newest) return false;
-  if (newest->CodePage != SystemCodePage()) {
-    MessageDlg(OtherCodePage(*newest, FFolder->PathOf(newestName)), mtWarning, mbOK, 0);
-    return false;
+  // Newest first, each asked about in turn until one is taken back.
+  std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first.Written > b.first.Written; });
+  for (auto& [copy, name] : copies) {
+    if (copy.CodePage != SystemCodePage()) {
+      MessageDlg(OtherCodePage(copy, FFolder->PathOf(name)), mtWarning, mbOK, 0);
+      continue;
+    }
+    if (Application->MessageBox(OfferQuestion(copy), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      FDeclined.emplace_back(key, name);
+      continue;
+    }
+    FMemo->SetText(copy.Text);
+    FMemo->SetModified(true);
+    // Ours from now on: the old copy goes once ours is written.
+    FReplaced.push_back(name);
+    FPending = false;
+    WriteNow();
+    Arm(kPoll);
+    return true;
   }
-  if (Application->MessageBox(OfferQuestion(*newest), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    FDeclined.emplace_back(key, newestName);
-    return false;
-  }
-  FMemo->SetText(newest->Text);
-  FMemo->SetModified(true);
-  // Ours from now on: written under our name before the old copy goes.
-  FPending = false;
-  WriteNow();
-  TPrivateFolder* folder = FFolder.get();
-  FWriter.Post([folder, newestName] { folder->Remove(newestName); });
-  Arm(kPoll);
-  return true;
+  return false;
 }
 
 void TRecovery::Saved(const String& Path) {

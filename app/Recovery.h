@@ -27,9 +27,10 @@ class TRecovery {
   // The memo's text changed: a copy follows once typing rests a moment, and at most a few
   // seconds after the first unsaved change however long typing goes on.
   void Changed();
-  // Asks whether to take back the newest copy of the document that a program no longer
-  // running left; yes loads it as unsaved text (the file on disk stays as it is), no keeps
-  // it. True when the text was taken back.
+  // Asks whether to take back the copies of the document that programs no longer running
+  // left, newest first, until one is taken; yes loads it as unsaved text (the file on disk
+  // stays as it is), and it goes once this program's copy is written; no keeps it. A copy that
+  // others may read is not offered, but named in a warning. True when a text was taken back.
   bool Offer();
   // The document was saved to Path: its copy goes, and the copies of Path that were offered
   // and declined.
@@ -61,6 +62,10 @@ class TRecovery {
   TRecoveryWriter FWriter;
   // The name of this program's copy on disk, empty when there is none.
   String FOwnName;
+  // Copies that our copy replaces (ours under a former name of the document, an ended
+  // program's taken back): removed after each write of ours that succeeds (a missing one is
+  // no fault), and with our own copy.
+  std::vector<String> FReplaced;
   // Copies offered and declined: the document's key and the copy's name.
   std::vector<std::pair<String, String>> FDeclined;
   // Why the state folder was refused; empty when it is in use.

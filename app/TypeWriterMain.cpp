@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "controls/Forms.h"
+#include "system/DisplayLoss.h"
 #include "system/TerminationSignals.h"
 
 // The program's resources (icon, sounds, pictures) are linked in from the Qt resource file.
@@ -47,6 +48,9 @@ int TypeWriterMain(int argc, char** argv) {
       Form1->EndOnSignal();
     else
       Application->Terminate();
+  });
+  WatchDisplayLoss([] {
+    if (Form1) Form1->EndOnLostDisplay();
   });
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);

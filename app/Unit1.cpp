@@ -58,7 +58,11 @@ Integer FindOnCharBoundary(const AnsiString& Text, const AnsiString& Needle) {
 }
 }  // namespace
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) { LayoutForm1(*this); }
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  // Known by its name from the start: a signal during the start's question reaches it.
+  if (!Form1) Form1 = this;
+  LayoutForm1(*this);
+}
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
@@ -70,8 +74,16 @@ TForm1::~TForm1() {
 void TForm1::FormCreate(TObject* Sender) {
   SetCaption(UntitledCaption);
   Recovery = std::make_unique<TRecovery>(Memo1, [this] { return Caption() == UntitledCaption ? String() : Caption(); });
+  DragAcceptFiles(this, TRUE);
+  StatusBar1->SetSimpleText("ready");
+  MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
+  SetWidth(MemoIni->ReadInteger("data", "width", Round(Screen->Width() * 0.7)));
+  SetHeight(MemoIni->ReadInteger("data", "height", Round(Screen->Height() * 0.5)));
+  Memo1->Font()->SetName(MemoIni->ReadString("data", "fontname", "FixedSys"));
+  Memo1->Font()->SetSize(MemoIni->ReadInteger("data", "fontsize", 12));
   // The window is seen first: the file is read meanwhile and its text follows the first paint;
-  // a recovery copy of it is offered once that text is in.
+  // a recovery copy of it is offered once that text is in. Asked last, once the settings are
+  // in: a signal during the question closes the window as the user would.
   if (const String arg = ParamStr(1); !arg.empty())
     ReadFile(arg, [this, arg] {
       SetCaption(arg);
@@ -81,16 +93,12 @@ void TForm1::FormCreate(TObject* Sender) {
     });
   else
     Guarded([this] { Recovery->Offer(); });
-  DragAcceptFiles(this, TRUE);
-  StatusBar1->SetSimpleText("ready");
-  MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
-  SetWidth(MemoIni->ReadInteger("data", "width", Round(Screen->Width() * 0.7)));
-  SetHeight(MemoIni->ReadInteger("data", "height", Round(Screen->Height() * 0.5)));
-  Memo1->Font()->SetName(MemoIni->ReadString("data", "fontname", "FixedSys"));
-  Memo1->Font()->SetSize(MemoIni->ReadInteger("data", "fontsize", 12));
 }
 
-void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = FEndingOnSignal || ConfirmDiscard(); }
+void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) {
+  // A signal while the question is up ends the program all the same.
+  CanClose = FEndingOnSignal || ConfirmDiscard() || FEndingOnSignal;
+}
 
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   CancelReading();
@@ -112,11 +120,20 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 void TForm1::EndOnSignal() {
-  if (Recovery) Recovery->Flush();
+  if (FEndingOnSignal) return;
   FEndingOnSignal = true;
+  if (Recovery) Recovery->Flush();
+  // Closes the window unless a close is waiting for its question; Terminate answers that
+  // question, and the close goes on.
   Close();
-  // A question that was open when the signal came must not keep the program alive.
-  if (!Application->Terminated()) Application->Terminate();
+  Application->Terminate();
+}
+
+void TForm1::EndOnLostDisplay() {
+  if (!Recovery) return;
+  Recovery->Flush();
+  // Its lock file goes with it: the copy is an ended program's.
+  Recovery.reset();
 }
 
 void TForm1::Memo1Change(TObject* Sender) {

@@ -55,6 +55,9 @@ class TForm1 : public TForm {
   // A signal to end (SIGTERM, SIGHUP, SIGINT): the unsaved text is kept in its recovery copy
   // and the window closes without the question.
   void EndOnSignal();
+  // The display is gone and Qt ends the program at once: the copy of unsaved text is written
+  // and left for the next start; the settings stay as they were.
+  void EndOnLostDisplay();
   // File commands.
   void N6Click(TObject* Sender);
   void N1Click(TObject* Sender);

@@ -3,10 +3,12 @@
 // back, and folders and files that are not the user's own are refused. Questions are answered
 // as a user would.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <QApplication>
 #include <QDateTime>
@@ -223,7 +225,7 @@ TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
   }
 }
 
-TEST_F(Recovery, ASignalKeepsTheTextAtOnceAndClosesWithoutTheQuestionASecondEndsAtOnce) {
+TEST_F(Recovery, ASignalKeepsTheTextAtOnceAndClosesWithoutTheQuestionFurtherOnesWait) {
   Start();
   WatchTerminationSignals([](int) { Form1->EndOnSignal(); });
   Type("unsaved");
@@ -234,16 +236,139 @@ TEST_F(Recovery, ASignalKeepsTheTextAtOnceAndClosesWithoutTheQuestionASecondEnds
   EXPECT_EQ(ParseRecoveryCopy(Slurp(Folder() + "/" + Copies()[0]))->Text, "unsaved");
   EXPECT_NE(Slurp(dir.filePath("memo.ini")), "<missing>");
   EXPECT_TRUE(ModalAnswer::Seen().empty());
-  EXPECT_EXIT(std::raise(SIGHUP), ::testing::KilledBySignal(SIGHUP), "");
+  // A logout's second signal, an impatient second Ctrl+C: the program ends as the first asked.
+  std::raise(SIGHUP);
+  std::raise(SIGINT);
+  std::raise(SIGINT);
+  QApplication::processEvents();
+  // A third Ctrl+C ends it at once, and so does a signal once the first had its time.
+  EXPECT_EXIT(std::raise(SIGINT), ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EXIT(
+      {
+        ::sleep(kTerminationGrace);
+        std::raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// A SIGTERM with a question on the screen ends the program: the question goes, the copy is
+// written and the settings too, as on a close.
+TEST_F(Recovery, ASignalWithAQuestionUpEndsTheProgram) {
+  const auto terminate = [](QWidget*) { std::raise(SIGTERM); };
+  // Ctrl+Q's question about the unsaved text.
+  Start();
+  WatchTerminationSignals([](int) { Form1->EndOnSignal(); });
+  Type("unsaved");
+  ModalAnswer::Push(terminate);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([] { return !Form1->TopWindow()->isVisible(); }, 30));
+  ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+  EXPECT_EQ(ModalAnswer::Seen()[0].Text, QString::fromUtf8("保存がまだですよ?"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(CopyOfMemo().Text, "unsaved");
+  EXPECT_NE(Slurp(dir.filePath("memo.ini")), "<missing>");
+  EXPECT_TRUE(Application->Terminated());
+  Vanish();
+
+  // The start's question about that copy: it stays for the next start.
+  QFile::remove(dir.filePath("memo.ini"));
+  WatchTerminationSignals([](int) { Form1->EndOnSignal(); });
+  ModalAnswer::Push(terminate);
+  Application->SetParams({});
+  Application->CreateForm(Form1);
+  ASSERT_EQ(ModalAnswer::Seen().size(), 2u);
+  EXPECT_TRUE(ModalAnswer::Seen()[1].Text.endsWith(QString::fromUtf8("復元しますか?")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_NE(Slurp(dir.filePath("memo.ini")), "<missing>");
+  ASSERT_EQ(Copies().size(), 1);
+  EXPECT_EQ(ParseRecoveryCopy(Slurp(Folder() + "/" + Copies()[0]))->Text, "unsaved");
+}
+
+// Every copy that ended programs left is offered, newest first, until one is taken back; the
+// one taken goes once this program's copy is written, the one declined stays.
+TEST_F(Recovery, EveryCopyLeftIsOfferedNewestFirst) {
+  Start();
+  Type("newer");
+  const TRecoveryCopy newer = CopyOfMemo();
+  const QString newerName = Copies()[0];
+  Vanish();
+  TRecoveryCopy older = newer;
+  older.Text = "older";
+  older.Written -= 3600;
+  // Another ended program's copy of the same document: the same key, another token.
+  const QString olderName = newerName.section('.', 0, 0) + ".zzzzzz.recovery";
+  Spit(Folder() + "/" + olderName, FormatRecoveryCopy(older));
+  ::chmod(QFile::encodeName(Folder() + "/" + olderName).constData(), 0600);
+
+  ModalAnswer::Press(QMessageBox::No);
+  ModalAnswer::Press(QMessageBox::Yes);
+  Start();
+  ASSERT_EQ(ModalAnswer::Seen().size(), 2u);
+  const auto when = [](const TRecoveryCopy& c) {
+    return QDateTime::fromSecsSinceEpoch(c.Written).toString("yyyy/MM/dd HH:mm:ss");
+  };
+  EXPECT_TRUE(ModalAnswer::Seen()[0].Text.contains(when(newer)));
+  EXPECT_TRUE(ModalAnswer::Seen()[1].Text.contains(when(older)));
+  EXPECT_EQ(Form1->Memo1->Text(), "older");
+  EXPECT_TRUE(WaitFor([&] { return !Copies().contains(olderName); }, 30));
+  EXPECT_TRUE(Copies().contains(newerName));
+  EXPECT_EQ(Copies().size(), 2);
+}
+
+// A full disk: the copy taken back cannot be written as this program's, so the old one stays
+// (and the user is told); once there is room again it is replaced.
+TEST_F(Recovery, TakingACopyBackKeepsTheOldOneUntilTheNewOneIsWritten) {
+  const QString small = dir.filePath("small");
+  ASSERT_TRUE(QDir().mkdir(small));
+  if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (needs root): " << std::strerror(errno);
+  struct Unmount {
+    QString at;
+    ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
+  } unmount{small};
+  setenv("XDG_STATE_HOME", QFile::encodeName(small).constData(), 1);
+  const AnsiString text(100 * 1024, 'x');
+  Start();
+  Form1->Memo1->SetText(text);
+  Form1->Memo1->SetModified(true);
+  const TRecoveryCopy copy = CopyOfMemo();
+  const QString name = Copies()[0];
+  const std::string bytes = Slurp(Folder() + "/" + name);
+  Vanish();
+  {
+    QFile filler(small + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<qint64>(block.size())) == static_cast<qint64>(block.size())) {
+    }
+  }
+  ModalAnswer::Press(QMessageBox::Yes);
+  ModalAnswer::Press(QMessageBox::Ok);
+  Start();
+  EXPECT_TRUE(Form1->Memo1->Text() == text);
+  // Told that no copy can be made; the old one is there as it was.
+  ASSERT_TRUE(WaitFor([] { return ModalAnswer::Pending() == 0; }, 30));
+  EXPECT_TRUE(ModalAnswer::Seen().back().Text.contains(QString::fromUtf8("控えを作れません")));
+  EXPECT_EQ(Copies(), QStringList{name});
+  EXPECT_TRUE(Slurp(Folder() + "/" + name) == bytes);
+
+  QFile::remove(small + "/filler");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Type("y");
+  EXPECT_TRUE(CopyOfMemo().Text == text + "y");
+  EXPECT_FALSE(Copies().contains(name)) << Copies().join(' ').toStdString();
+}
+
+// A copy open to others is named in a warning; a link or another user's file is passed over.
 TEST_F(Recovery, CopiesThatAreNotTheUsersOwnAreNeverOffered) {
   struct Case {
     const char* what;
     std::function<void(const QString& copy)> spoil;
+    bool told = false;  // the user is told of it
   };
   const Case cases[] = {
-      {"open to others", [](const QString& c) { ::chmod(QFile::encodeName(c).constData(), 0644); }},
+      {"open to others", [](const QString& c) { ::chmod(QFile::encodeName(c).constData(), 0644); }, true},
       {"a link to a copy elsewhere",
        [this](const QString& c) {
          const QString elsewhere = dir.filePath("elsewhere");
@@ -264,10 +389,18 @@ TEST_F(Recovery, CopiesThatAreNotTheUsersOwnAreNeverOffered) {
     Vanish();
     const QString copy = Folder() + "/" + Copies()[0];
     c.spoil(copy);
+    if (c.told) ModalAnswer::Press(QMessageBox::Ok);
     Start();
     EXPECT_EQ(Form1->Memo1->Text(), "");
-    EXPECT_TRUE(ModalAnswer::Seen().empty());
+    if (c.told) {
+      ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+      EXPECT_EQ(ModalAnswer::Seen()[0].Icon, QMessageBox::Warning);
+      EXPECT_TRUE(ModalAnswer::Seen()[0].Text.contains(copy));
+    } else {
+      EXPECT_TRUE(ModalAnswer::Seen().empty());
+    }
     Vanish();
+    ModalAnswer::Reset();
     QFile::remove(copy);
     QFile::remove(dir.filePath("elsewhere"));
   }

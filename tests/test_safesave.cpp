@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "AsOrdinaryUser.h"
 #include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
@@ -59,27 +60,6 @@ class FileSizeLimit {
 
  private:
   rlimit FOld{};
-};
-
-// Root passes every permission check; where the test runs as root it acts as "nobody" while
-// this lives, owning the given paths, so that permission bits count.
-class AsOrdinaryUser {
- public:
-  explicit AsOrdinaryUser(const QStringList& owned) {
-    if (::geteuid() != 0) return;
-    for (const QString& p : owned) EXPECT_EQ(::chown(p.toLocal8Bit().constData(), kNobody, kNobody), 0);
-    FSwitched = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    EXPECT_TRUE(FSwitched);
-  }
-  ~AsOrdinaryUser() {
-    if (!FSwitched) return;
-    EXPECT_EQ(::seteuid(0), 0);
-    EXPECT_EQ(::setegid(0), 0);
-  }
-  static constexpr uid_t kNobody = 65534;
-
- private:
-  bool FSwitched = false;
 };
 
 class Saving : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "controls/Forms.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -139,9 +141,25 @@ void TApplication::Run() {
   FOwnApp.reset();
 }
 
+// Ends the message loops (the main one and any question's) without asking the windows.
 void TApplication::Terminate() {
   FTerminated = true;
-  QCoreApplication::quit();
+  // The questions on the screen end too, each answered as its Esc would; their callers go on
+  // with that answer and find the loops ending.
+  for (int left = 16; left > 0; --left) {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog) break;
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box && box->escapeButton())
+      box->escapeButton()->click();
+    else
+      dialog->reject();
+    dialog->hide();
+  }
+  // Not quit(): that asks the windows first, and a window held by a question says no. Before
+  // the loop runs there is nothing to end (and Qt would end every loop to come).
+  if (FRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }

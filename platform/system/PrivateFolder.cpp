@@ -5,48 +5,127 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <deque>
 #include <utility>
 
 #include "rtl/Consts.h"
-#include "system/Folders.h"
 #include "system/SafeSave.h"
 
 namespace {
+const char* const kWritableByOthers = "ほかのユーザーも書き込めるフォルダーです。";
+
 [[noreturn]] void Refuse(const String& Folder, const String& Reason) {
   throw EFCreateError(SFolderNotPrivate(Folder, Reason));
 }
 
-String FolderAbove(const String& Path) {
-  const std::size_t slash = Path.rfind('/');
-  return slash == String::npos || slash == 0 ? String("/") : Path.substr(0, slash);
+String Joined(const String& Folder, const String& Name) { return Folder == "/" ? "/" + Name : Folder + "/" + Name; }
+
+// Closes the descriptor it holds when it goes.
+struct HeldFd {
+  int Fd = -1;
+  ~HeldFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  void Reset(int New) {
+    if (Fd >= 0) ::close(Fd);
+    Fd = New;
+  }
+};
+
+// The names of the path's folders in order, "." and empty ones left out.
+std::deque<String> PartsOf(const String& Path) {
+  std::deque<String> parts;
+  std::size_t at = 0;
+  while (at <= Path.size()) {
+    std::size_t slash = Path.find('/', at);
+    if (slash == String::npos) slash = Path.size();
+    String part = Path.substr(at, slash - at);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    at = slash + 1;
+  }
+  return parts;
+}
+
+// A folder on the way to the private one: the user's or root's, and no one else may add or
+// swap names in it (unless the sticky bit keeps each name to its owner, as in /tmp).
+void CheckOnTheWay(int Fd, const String& Shown) {
+  struct stat st;
+  if (::fstat(Fd, &st) != 0) throw EFOpenError(SSentence(SFOpenError(Shown) + SysErrorMessage(errno)));
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) Refuse(Shown, SForeignFolder);
+  if ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0) Refuse(Shown, kWritableByOthers);
 }
 }  // namespace
 
 TPrivateFolder::TPrivateFolder(String Path) : FPath(std::move(Path)) {
-  ForceDirectories(FolderAbove(FPath));
-  if (::mkdir(FPath.c_str(), 0700) != 0 && errno != EEXIST)
-    throw EFCreateError(SSentence(SFCreateError(FPath) + SysErrorMessage(errno)));
-  // Never through a link: one planted here would lead the copies into someone else's folder.
-  FFd = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (FFd < 0) {
-    const int err = errno;
-    struct stat st;
-    if (::lstat(FPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) Refuse(FPath, SFolderIsALink);
-    if (err == ENOTDIR) Refuse(FPath, SNotAFolder);
-    throw EFOpenError(SSentence(SFOpenError(FPath) + SysErrorMessage(err)));
+  // From the home folder when the path lies in it (how one reaches home is the system's
+  // business), otherwise from the root. Every folder from there on is opened without
+  // following a link and checked, and the next one opened relative to it: no name can be
+  // swapped for a link between a check and its use.
+  const char* home = std::getenv("HOME");
+  String from = "/";
+  std::deque<String> parts;
+  if (home && home[0] == '/' && String(home) != "/" && FPath.starts_with(String(home) + "/")) {
+    from = home;
+    parts = PartsOf(FPath.substr(from.size()));
+  } else {
+    parts = PartsOf(FPath);
+  }
+  HeldFd fd;
+  fd.Reset(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Fd < 0) throw EFOpenError(SSentence(SFOpenError(from) + SysErrorMessage(errno)));
+  CheckOnTheWay(fd.Fd, from);
+  String shown = from;
+  int links = 0;
+  while (!parts.empty()) {
+    const String part = std::move(parts.front());
+    parts.pop_front();
+    const bool last = parts.empty();
+    const String here = Joined(shown, part);
+    const auto open = [&] { return ::openat(fd.Fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); };
+    int next = open();
+    if (next < 0 && errno == ENOENT) {
+      if (::mkdirat(fd.Fd, part.c_str(), 0700) != 0 && errno != EEXIST)
+        throw EFCreateError(SSentence(SFCreateError(here) + SysErrorMessage(errno)));
+      next = open();
+    }
+    if (next < 0) {
+      const int err = errno;
+      struct stat st;
+      const bool link = ::fstatat(fd.Fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      // A link on the way that the user or root made (a home folder's ~/.local kept elsewhere)
+      // is followed by hand, its target walked and checked the same way. Never the last one: a
+      // link there would lead the copies into someone else's folder.
+      if (link && !last && (st.st_uid == ::geteuid() || st.st_uid == 0) && ++links <= 40) {
+        std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+        const ssize_t n = ::readlinkat(fd.Fd, part.c_str(), target.data(), target.size());
+        if (n <= 0) throw EFOpenError(SSentence(SFOpenError(here) + SysErrorMessage(n < 0 ? errno : ENOENT)));
+        const String to(target.data(), static_cast<std::size_t>(n));
+        std::deque<String> more = PartsOf(to);
+        parts.insert(parts.begin(), more.begin(), more.end());
+        if (to[0] == '/') {
+          fd.Reset(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+          shown = "/";
+          CheckOnTheWay(fd.Fd, shown);
+        }
+        continue;
+      }
+      if (link) Refuse(here, SFolderIsALink);
+      if (err == ENOTDIR) Refuse(here, SNotAFolder);
+      throw EFOpenError(SSentence(SFOpenError(here) + SysErrorMessage(err)));
+    }
+    fd.Reset(next);
+    shown = here;
+    if (!last) CheckOnTheWay(fd.Fd, shown);
   }
   struct stat st;
-  if (::fstat(FFd, &st) != 0 || st.st_uid != ::geteuid()) {
-    ::close(FFd);
-    Refuse(FPath, SForeignFolder);
-  }
+  if (::fstat(fd.Fd, &st) != 0 || st.st_uid != ::geteuid()) Refuse(FPath, SForeignFolder);
   // Ours but open to others (made by hand, or by a wide umask): closed to them.
-  if ((st.st_mode & 077) != 0 && ::fchmod(FFd, 0700) != 0) {
-    const int err = errno;
-    ::close(FFd);
-    throw EFCreateError(SSentence(SFCreateError(FPath) + SysErrorMessage(err)));
-  }
+  if ((st.st_mode & 077) != 0 && ::fchmod(fd.Fd, 0700) != 0)
+    throw EFCreateError(SSentence(SFCreateError(FPath) + SysErrorMessage(errno)));
+  FFd = std::exchange(fd.Fd, -1);
 }
 
 TPrivateFolder::~TPrivateFolder() {
@@ -69,6 +148,11 @@ std::vector<String> TPrivateFolder::Names() const {
   }
   ::closedir(d);
   return names;
+}
+
+bool TPrivateFolder::Private(const String& Name) const {
+  struct stat st;
+  return ::fstatat(FFd, Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (st.st_mode & 077) == 0;
 }
 
 std::optional<std::string> TPrivateFolder::Read(const String& Name, std::uint64_t MaxBytes) const {
@@ -97,12 +181,7 @@ std::optional<std::string> TPrivateFolder::Read(const String& Name, std::uint64_
 }
 
 void TPrivateFolder::Write(const String& Name, const std::string& Bytes) const {
-  // The name must still lead to the folder that was checked.
-  struct stat named, held;
-  if (::lstat(FPath.c_str(), &named) != 0) throw EFCreateError(SSentence(SFCreateError(FPath) + SysErrorMessage(errno)));
-  if (::fstat(FFd, &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-    Refuse(FPath, S_ISLNK(named.st_mode) ? SFolderIsALink : SNotAFolder);
-  SaveFileAtomically(PathOf(Name), Bytes, true);
+  SaveFileAtomicallyAt(FFd, Name, Bytes, PathOf(Name));
 }
 
 void TPrivateFolder::Remove(const String& Name) const { ::unlinkat(FFd, Name.c_str(), 0); }

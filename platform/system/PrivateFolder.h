@@ -12,8 +12,12 @@
 class TPrivateFolder {
  public:
   // Makes the folder (0700, and missing folders above it) when there is none. A folder of
-  // ours that others may enter is closed to them. Raises EFCreateError naming the folder when
-  // Path is a link, not a folder, or another user's.
+  // ours that others may enter is closed to them. Every folder on the way from the home
+  // folder (or from the root, for a folder outside home) is opened without following links
+  // by name and checked: links that the user or root made are followed by hand, except for
+  // the folder itself. Raises EFCreateError naming the folder when it is a link, not a
+  // folder, or another user's, or when one on the way is another user's (root's excepted) or
+  // writable by others without the sticky bit.
   explicit TPrivateFolder(String Path);
   ~TPrivateFolder();
   TPrivateFolder(const TPrivateFolder&) = delete;
@@ -24,11 +28,13 @@ class TPrivateFolder {
 
   // The names of the plain files in it that are the user's own.
   std::vector<String> Names() const;
+  // False when the file is there and others may read or write it.
+  bool Private(const String& Name) const;
   // The bytes of one of them; nothing when it is missing, a link, not a plain file, another
   // user's, open to others or larger than MaxBytes.
   std::optional<std::string> Read(const String& Name, std::uint64_t MaxBytes) const;
-  // Replaces the file atomically by one open to the user alone. Raises EFCreateError when the
-  // folder's name no longer leads to this folder, or the write fails.
+  // Replaces the file atomically by one open to the user alone, in the folder held open
+  // whatever happened to the names above it since. Raises EFCreateError when the write fails.
   void Write(const String& Name, const std::string& Bytes) const;
   // Removes the file; a missing one is no fault.
   void Remove(const String& Name) const;

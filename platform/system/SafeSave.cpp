@@ -142,10 +142,9 @@ String BackupStemInCache(const String& target, const String& cache) {
   return Stem(NameOfPath(target), cache, 9 + 1 + kRandom + kBackupSuffix.size()) + hex;
 }
 
-// Our own files in Folder whose names the predicate takes, with their status.
+// Our own files in the open folder whose names the predicate takes, with their status.
 template <class Take>
-void ForOurFiles(const String& folder, Take take) {
-  DIR* d = ::opendir(folder.c_str());
+void ForOurFilesIn(DIR* d, Take take) {
   if (!d) return;
   const int dfd = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
@@ -157,14 +156,19 @@ void ForOurFiles(const String& folder, Take take) {
   ::closedir(d);
 }
 
+template <class Take>
+void ForOurFiles(const String& folder, Take take) {
+  ForOurFilesIn(::opendir(folder.c_str()), take);
+}
+
 bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Temporary files of ours that a killed save left in the folder: older than the save that
 // started at Start, ours by name and owner, and not locked by a save still at work.
-void RemoveLeftovers(const String& folder, const struct timespec& start) {
-  ForOurFiles(folder, [&](int dfd, const char* name, const struct stat& st) {
+void RemoveLeftoversIn(DIR* folder, const struct timespec& start) {
+  ForOurFilesIn(folder, [&](int dfd, const char* name, const struct stat& st) {
     const std::string_view n = name;
     if (n.front() != '.' || PrefixOfOurName(n, kTempSuffix) == std::string_view::npos) return;
     if (st.st_nlink != 1 || !Before(st.st_mtim, start)) return;
@@ -177,6 +181,10 @@ void RemoveLeftovers(const String& folder, const struct timespec& start) {
     }
     ::unlinkat(dfd, name, 0);
   });
+}
+
+void RemoveLeftovers(const String& folder, const struct timespec& start) {
+  RemoveLeftoversIn(::opendir(folder.c_str()), start);
 }
 
 // The kernel's rule for protected links, kept here because links are resolved here (the
@@ -499,6 +507,51 @@ void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Priva
       keep = &old;
     }
     if (!ReplaceByRename(Path, Bytes, keep, -1, whyNot, written)) Fail(whyNot);
+  } catch (const SaveFault& f) {
+    throw EFCreateError(CannotCreate(Path, f));
+  }
+}
+
+void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Bytes, const String& Path) {
+  struct timespec start;
+  ::clock_gettime(CLOCK_REALTIME, &start);
+  try {
+    const int listed = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed >= 0) RemoveLeftoversIn(::fdopendir(listed), start);
+    // The temporary file's name as mkostemps would make it; there is no such call relative to
+    // a folder's descriptor.
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const long max = ::fpathconf(Folder, _PC_NAME_MAX);
+    const std::size_t extra = 1 + 1 + kRandom + kTempSuffix.size();
+    const std::size_t room = max > static_cast<long>(extra) ? static_cast<std::size_t>(max) - extra : 0;
+    const String stem = Name.substr(0, std::min(Name.size(), room));
+    String temp;
+    Fd fd;
+    for (int tries = 0; fd.Get() < 0; ++tries) {
+      unsigned char random[kRandom];
+      if (tries == 100 || ::getentropy(random, sizeof random) != 0) Fail(EEXIST);
+      temp = "." + stem + ".";
+      for (const unsigned char r : random) temp += kLetters[r % (sizeof kLetters - 1)];
+      temp += kTempSuffix;
+      fd.Reset(::openat(Folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd.Get() < 0 && errno != EEXIST) Fail(errno);
+    }
+    struct RemoveAt {
+      int Folder;
+      const String* Name;
+      ~RemoveAt() {
+        if (Name) ::unlinkat(Folder, Name->c_str(), 0);
+      }
+    } removeTemp{Folder, &temp};
+    ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+    // Open to the user alone whatever the umask made of it.
+    if (::fchmod(fd.Get(), 0600) != 0) Fail(errno);
+    WriteAt(fd.Get(), Bytes.data(), Bytes.size(), 0);
+    Sync(fd.Get());
+    fd.Close();
+    if (::renameat(Folder, temp.c_str(), Folder, Name.c_str()) != 0) Fail(errno);
+    removeTemp.Name = nullptr;
+    if (::fsync(Folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF) Fail(errno);
   } catch (const SaveFault& f) {
     throw EFCreateError(CannotCreate(Path, f));
   }

@@ -25,6 +25,11 @@ TFileStamp SaveFileSafely(const String& Path, const std::string& Bytes);
 // the old one was. Raises EFCreateError naming the file.
 void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Private = false);
 
+// The same for a file in a folder held open (Folder, a descriptor): created, written, synced
+// and renamed relative to it, so that no change of the names above it can lead the file
+// elsewhere; always private. Path names the file in the message of EFCreateError.
+void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Bytes, const String& Path);
+
 // Backups of the file at Path that a failed save of ours left (beside it and in the cache
 // folder), for telling the user where the old content is.
 std::vector<String> BackupsOf(const String& Path);

@@ -4,7 +4,13 @@
 // pipe that the loop watches.
 #include <functional>
 
-// From now on the three signals call OnSignal with the signal's number in the event loop of
-// the running Qt application. A second one that comes after the first ends the program at
-// once, as it would without a handler: the first is still being answered, or was not heard.
+// From now on the first of the three signals calls OnSignal with its number in the event
+// loop of the running Qt application. Those that follow it (a logout sends SIGTERM and SIGHUP
+// at once, a closed terminal SIGHUP twice) wait for the program to end as the first asked; one
+// that comes when the first was noted kTerminationGrace seconds ago or more, or a third
+// SIGINT, ends the program at once as it would without a handler: the first is not being
+// answered. A new watch replaces the one before and starts afresh.
 void WatchTerminationSignals(std::function<void(int Signal)> OnSignal);
+
+// How long the answer to the first signal may take before a further one ends the program.
+constexpr int kTerminationGrace = 5;
