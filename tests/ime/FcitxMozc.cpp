@@ -4,6 +4,7 @@
 // is converted in the memo and in Qt's own plain-text editor.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include <QAbstractScrollArea>
@@ -454,6 +455,60 @@ TEST_F(MozcSounds, JapaneseComposesInEveryDocumentHoweverItCameIn) {
     EXPECT_EQ(Heard(), std::vector<std::string>(9, "TAP"));
     Form1->Memo1->SetModified(false);
   }
+}
+
+// The input method answers late: it is stopped while the key goes to it, and goes on once the
+// key has been heard as taken (or, for a key that is not guessed, a while later). Its answer
+// then comes long after the key watch's patience, as on a loaded machine.
+TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
+  const pid_t im = static_cast<pid_t>(qEnvironmentVariableIntValue("TYPEWRITER_IM_PID"));
+  ASSERT_GT(im, 0) << "the runner names the input method's process";
+  const QString saved = dir.filePath("saved.txt");
+  struct Row {
+    const char* What;
+    bool On;  // the input method composes
+    QString Key;
+    bool Guessed;  // heard before the answer comes
+    std::vector<Word> Codes;
+    std::vector<std::string> Sounds;
+  };
+  const Row rows[] = {
+      {"a letter it composes", true, "k", true, {VK_PROCESSKEY}, {"TAP"}},
+      {"a letter it hands back", false, "x", true, {VK_PROCESSKEY, 'X'}, {"TAP"}},
+      {"Ctrl+S it hands back", false, "ctrl+s", false, {VK_CONTROL}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.What);
+    ASSERT_EQ(QProcess::execute("fcitx5-remote", {r.On ? "-o" : "-c"}), 0);
+    if (!r.Guessed) ModalAnswer::ChooseFile(saved);
+    const std::string before = Form1->Memo1->Text();
+    ASSERT_EQ(kill(im, SIGSTOP), 0);
+    const bool sent = KeysLive({r.Key});
+    if (r.Guessed)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !codes.empty(); }, Patience)) << "never heard";
+    else
+      QTest::qWait(200);
+    kill(im, SIGCONT);
+    ASSERT_TRUE(sent);
+    if (r.On) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, Patience));
+    } else if (r.Guessed) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "x"; }, Patience))
+          << Form1->Memo1->Text();
+    } else {
+      // A late Ctrl+S still saves.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, Patience)) << "Ctrl+S never saved";
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(codes, r.Codes);
+    EXPECT_EQ(Heard(), r.Sounds);
+    if (r.On) {
+      ASSERT_TRUE(KeysLive({"Escape"}));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
+      Heard();
+    }
+  }
+  EXPECT_EQ(Form1->Memo1->Text(), "x");
 }
 
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
