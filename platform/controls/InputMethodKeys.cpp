@@ -52,6 +52,8 @@ Word OwnCode(std::uint32_t Symbol) {
   }
 }
 
+bool IsCommandKey(Word Key) { return Key == VK_CONTROL || Key == VK_MENU || Key == VK_LWIN || Key == VK_RWIN; }
+
 TShiftState ShiftOfX(std::uint16_t State) {
   TShiftState s = 0;
   if (State & 1) s |= ssShift;
@@ -91,7 +93,11 @@ TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
 }
 
 void TInputMethodKeys::Answered() {
-  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
+  // The composition changed for a key, not for the Ctrl or Alt held with it.
+  auto it = std::find_if(FPending.begin(), FPending.end(),
+                         [](const TPress& p) { return !p.Heard && !IsCommandKey(p.Key); });
+  if (it == FPending.end())
+    it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
   if (it == FPending.end()) return;
   Take(*it);
   Schedule();
@@ -166,8 +172,7 @@ bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Mess
   const Word taken = TakenCode(key->detail);
   // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
   // by an input method without showing it.
-  const bool command = taken == VK_CONTROL || taken == VK_MENU || taken == VK_LWIN || taken == VK_RWIN;
-  const bool guessed = !command && !(key->state & (4 | 8));
+  const bool guessed = !IsCommandKey(taken) && !(key->state & (4 | 8));
   FPending.push_back({key->detail, key->time, key->state, taken, false, guessed, {}, std::chrono::steady_clock::now()});
   Schedule();
 #else
