@@ -13,6 +13,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -371,6 +373,47 @@ TEST_F(TypingSounds, TheDeviceSleepsWhenQuietAndWakesForTheNextKey) {
   ASSERT_EQ(NamesOf(played), std::vector<std::string>{"RETURN"});
   EXPECT_EQ(played[0].Length, Samples("RETURN").size());
   EXPECT_EQ(Form1->Memo1->Text(), "a\r\n");
+}
+
+// A key whose sound is asked for while the keeper decides to close the quiet device, at any
+// step of that decision, is heard in full: the keeper is held at the step while the key comes.
+TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesTheDeviceIsHeard) {
+  using Step = TSoundPlayer::TCloseStep;
+  for (Step step : {Step::QuietSeen, Step::SaidClosed, Step::Closing}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false, armed = true;
+    Player().Shutdown();
+    Player().SetCloseHook([&, step](Step At) {
+      std::unique_lock<std::mutex> lock(m);
+      if (At != step || !armed) return;
+      armed = false;
+      held = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return released; });
+    });
+    ASSERT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+    WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(m);
+      return held;
+    });
+    ASSERT_TRUE(held) << "the keeper never came to close the device";
+    EXPECT_TRUE(PlaySound("RETURN", nullptr, SND_RESOURCE | SND_ASYNC));
+    {
+      std::lock_guard<std::mutex> lock(m);
+      released = true;
+    }
+    cv.notify_all();
+    WaitFinished();
+    EXPECT_EQ(Player().Trace().Started, Player().Trace().Requested);
+    EXPECT_EQ(Player().Trace().Finished, Player().Trace().Requested);
+    const std::vector<Played> played = PlayedSoFar();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().Name, "RETURN");
+    EXPECT_EQ(played.back().Length, Samples("RETURN").size());
+    Player().SetCloseHook(nullptr);
+  }
 }
 
 TEST_F(TypingSounds, WithTheDeviceOpenTheProgramStillEndsOnSigintAndSigterm) {

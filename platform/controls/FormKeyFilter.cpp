@@ -4,8 +4,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include <optional>
+
 #include "controls/Forms.h"
 #include "controls/KeyMap.h"
+#include "system/MMSystem.h"
 
 TFormKeyFilter::TFormKeyFilter(TForm* Form)
     : FForm(Form), FInputMethodKeys(Form->TopWindow(), [Form](Word Key, TShiftState Shift) {
@@ -32,8 +35,11 @@ bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   FLastEvent = Event;
   FLastReceiver = w;
   auto* ke = static_cast<QKeyEvent*>(Event);
-  // A key the input method was heard to take, handed back late, has been previewed already.
-  if (!FInputMethodKeys.Arrived(ke)) return false;
+  // A key heard as the input method's and handed back late is the window's after all: it is
+  // offered once, and its sound is not started again.
+  const TInputMethodKeys::TArrival arrival = FInputMethodKeys.Arrived(ke);
+  std::optional<THeardAs> heard;
+  if (arrival.Late) heard.emplace(arrival.Sound);
   // The menu bar in keyboard mode takes every key for itself.
   if (qobject_cast<QMenuBar*>(w)) return false;
   // The code the focused control gets too (a shifted digit still names its digit key).

@@ -1,5 +1,7 @@
 #include "controls/InputMethodKeys.h"
 
+#include "system/MMSystem.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QtGui/qguiapplication_platform.h>
@@ -50,6 +52,8 @@ Word OwnCode(std::uint32_t Symbol) {
   }
 }
 
+bool IsCommandKey(Word Key) { return Key == VK_CONTROL || Key == VK_MENU || Key == VK_LWIN || Key == VK_RWIN; }
+
 TShiftState ShiftOfX(std::uint16_t State) {
   TShiftState s = 0;
   if (State & 1) s |= ssShift;
@@ -70,26 +74,30 @@ TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWind
 
 TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
 
-bool TInputMethodKeys::Arrived(const QKeyEvent* Event) {
-  if (FPending.empty() || Event->nativeScanCode() == 0) return true;
+TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
+  if (FPending.empty() || Event->nativeScanCode() == 0) return {};
   // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
   // forwards a key it looked at).
   const auto it = std::find_if(FPending.begin(), FPending.end(), [Event](const TPress& p) {
     return p.Code == Event->nativeScanCode() &&
            (Event->timestamp() == 0 || p.Time == static_cast<std::uint32_t>(Event->timestamp()));
   });
-  if (it == FPending.end()) return true;
+  if (it == FPending.end()) return {};
   // The input method answers in order: the keys before this one that it kept were taken.
   for (auto before = FPending.begin(); before != it; ++before)
     if (!before->Heard) Take(*before);
-  const bool heard = it->Heard;
+  const TArrival arrival{it->Heard, it->Sound};
   FPending.erase(FPending.begin(), it + 1);
   Schedule();
-  return !heard;
+  return arrival;
 }
 
 void TInputMethodKeys::Answered() {
-  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
+  // The composition changed for a key, not for the Ctrl or Alt held with it.
+  auto it = std::find_if(FPending.begin(), FPending.end(),
+                         [](const TPress& p) { return !p.Heard && !IsCommandKey(p.Key); });
+  if (it == FPending.end())
+    it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
   if (it == FPending.end()) return;
   Take(*it);
   Schedule();
@@ -97,20 +105,25 @@ void TInputMethodKeys::Answered() {
 
 void TInputMethodKeys::Take(TPress& Press) {
   Press.Heard = true;
+  const std::uint64_t asked = SoundsAsked();
   if (FOnTaken) FOnTaken(Press.Key, ShiftOfX(Press.State));
+  if (SoundsAsked() != asked) Press.Sound = LastSoundAsked();
 }
 
 void TInputMethodKeys::TakeOverdue() {
   const auto now = std::chrono::steady_clock::now();
   for (TPress& p : FPending)
-    if (!p.Heard && now - p.Seen >= Patience) Take(p);
+    if (!p.Heard && p.Guessed && now - p.Seen >= Patience) Take(p);
   Schedule();
 }
 
 void TInputMethodKeys::Schedule() {
   const auto now = std::chrono::steady_clock::now();
-  while (!FPending.empty() && FPending.front().Heard && now - FPending.front().Seen > kForget) FPending.pop_front();
-  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
+  // A key never answered (taken without a word, or lost) is not waited for any more.
+  while (!FPending.empty() && (FPending.front().Heard || !FPending.front().Guessed) &&
+         now - FPending.front().Seen > kForget)
+    FPending.pop_front();
+  const auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard && p.Guessed; });
   if (it == FPending.end()) {
     FTimer.stop();
     return;
@@ -156,8 +169,11 @@ bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Mess
   if (key->event != FWindow->internalWinId() || QApplication::activeWindow() != FWindow ||
       QApplication::activePopupWidget())
     return false;
-  FPending.push_back({key->detail, key->time, key->state, TakenCode(key->detail), false,
-                      std::chrono::steady_clock::now()});
+  const Word taken = TakenCode(key->detail);
+  // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
+  // by an input method without showing it.
+  const bool guessed = !IsCommandKey(taken) && !(key->state & (4 | 8));
+  FPending.push_back({key->detail, key->time, key->state, taken, false, guessed, {}, std::chrono::steady_clock::now()});
   Schedule();
 #else
   (void)EventType;

@@ -3,10 +3,13 @@
 // (fcitx5, IBus) gets each key before Qt makes an event of it and hands back only the keys it
 // does not want; the ones it keeps would reach no key handler. This watch sees every key press
 // for a window on the X connection, before the module, and waits for its fate: a key event for
-// it means the window gets it as usual; the input method changing the composition or no word
-// within a short while means the input method took it, and the window hears it as
-// VK_PROCESSKEY (the input method's own on/off keys under their own codes). Without an X
-// connection (Wayland, offscreen) it sees nothing and every key is the window's own.
+// it means the window gets it as usual; the input method changing the composition means the
+// input method took it, and the window hears it as VK_PROCESSKEY (the input method's own on/off
+// keys under their own codes). A key that draws no word at all within a short while is taken to
+// be the input method's too, so that it sounds at once; should the key still come back later,
+// the window gets it then, once, without its sound starting again. Ctrl, Alt and the keys held
+// with them are not guessed: they wait for the input method's answer.
+// Without an X connection (Wayland, offscreen) it sees nothing and every key is the window's own.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "controls/VirtualKeys.h"
 
@@ -31,8 +35,12 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
   TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken);
   ~TInputMethodKeys() override;
 
-  // A key press event reached the program; false when its key was already heard as taken.
-  bool Arrived(const QKeyEvent* Event);
+  struct TArrival {
+    bool Late = false;  // the key was heard as taken before it came back
+    std::string Sound;  // what it was heard with then
+  };
+  // A key press event reached the program.
+  TArrival Arrived(const QKeyEvent* Event);
   // The input method changed the window's composition or text: the oldest key not yet heard
   // was one it took.
   void Answered();
@@ -46,6 +54,8 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
     std::uint16_t State;
     Word Key;  // the code it has when taken
     bool Heard = false;
+    bool Guessed;  // heard as taken when no answer comes in time
+    std::string Sound;  // the sound it was heard with
     std::chrono::steady_clock::time_point Seen;
   };
   // Which code a taken key goes by.

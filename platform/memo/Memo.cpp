@@ -129,7 +129,11 @@ void TMemo::SetWantTabs(bool Value) { FPane->WantTabs = Value; }
 bool TMemo::WantReturns() const { return FPane->WantReturns; }
 void TMemo::SetWantReturns(bool Value) { FPane->WantReturns = Value; }
 bool TMemo::ReadOnly() const { return FPane->ReadOnly; }
-void TMemo::SetReadOnly(bool Value) { FPane->ReadOnly = Value; }
+void TMemo::SetReadOnly(bool Value) {
+  if (FPane->ReadOnly == Value) return;
+  FPane->ReadOnly = Value;
+  FInput->AcceptanceChanged();
+}
 
 // ---- clipboard and undo ----------------------------------------------------------------------------
 
@@ -267,6 +271,7 @@ void TMemo::ColorChanged() { FPane->Painter.InvalidateAll(); }
 void TMemo::EnabledChanged() {
   TWinControl::EnabledChanged();
   FPane->Painter.InvalidateAll();
+  FInput->AcceptanceChanged();
 }
 
 void TMemo::WindowResized(Integer NewWidth, Integer NewHeight) {

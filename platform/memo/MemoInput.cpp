@@ -1,6 +1,9 @@
 #include "memo/MemoInput.h"
 
 #include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QWindow>
 #include <QInputMethodEvent>
 #include <algorithm>
 
@@ -55,6 +58,15 @@ void TMemoInput::MethodEvent(const QInputMethodEvent& Event) {
   if (!preedit.IsEmpty()) FPane.ScrollToCaret();
   FPane.Caret.Moved();
   if (FPane.Window()) FPane.Window()->viewport()->update();
+}
+
+void TMemoInput::AcceptanceChanged() const {
+  QWidget* window = FPane.Window();
+  if (!window || QGuiApplication::focusObject() != window) return;
+  QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints | Qt::ImQueryInput);
+  // Input method modules (fcitx5's, IBus's) look whether the window takes input only when the
+  // focus comes to it: it is announced again, as when it came.
+  if (QWindow* top = window->window()->windowHandle()) emit top->focusObjectChanged(window);
 }
 
 std::optional<QVariant> TMemoInput::Query(Qt::InputMethodQuery Query, bool Enabled) const {

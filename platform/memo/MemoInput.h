@@ -25,6 +25,9 @@ class TMemoInput {
   void MethodEvent(const QInputMethodEvent& Event);
   // The answer to an input method's question, or nothing where the window's own answer holds.
   std::optional<QVariant> Query(Qt::InputMethodQuery Query, bool Enabled) const;
+  // Whether the memo takes input changed (read-only, enabled): the input method, which asked
+  // when the window got the focus, is told at once, or it stays off for the window.
+  void AcceptanceChanged() const;
 
  private:
   TMemoPane& FPane;

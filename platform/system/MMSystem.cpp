@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include <utility>
+
 #include "system/SoundPlayer.h"
 
 namespace {
@@ -12,7 +14,18 @@ std::string WaveResource(const std::string& Name) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll().toStdString();
 }
+
+// The user-interface thread's record of what it asked for.
+std::uint64_t gAsked = 0;
+std::string gLastAsked;
+std::string gHeardAs;
 }  // namespace
+
+std::uint64_t SoundsAsked() { return gAsked; }
+const std::string& LastSoundAsked() { return gLastAsked; }
+
+THeardAs::THeardAs(std::string Name) : FPrevious(std::exchange(gHeardAs, std::move(Name))) {}
+THeardAs::~THeardAs() { gHeardAs = std::move(FPrevious); }
 
 BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags) {
   TSoundPlayer& player = TSoundPlayer::Instance();
@@ -25,5 +38,8 @@ BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags) {
   std::string key(Name);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (!gHeardAs.empty() && key == gHeardAs) return TRUE;
+  ++gAsked;
+  gLastAsked = key;
   return player.Play(key, WaveResource) ? TRUE : FALSE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The system's sound player (winmm): the program's WAVE resources, played in the background.
 #include <cstdint>
+#include <string>
 
 #include "rtl/Types.h"
 
@@ -16,3 +17,22 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // offered. A null Name stops the sound. FALSE when there is no such resource or no sound
 // device could be opened; the caller types on either way.
 BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags);
+
+// How many sounds were asked for so far, and the name of the last one: what a key being
+// handled was heard with.
+std::uint64_t SoundsAsked();
+const std::string& LastSoundAsked();
+
+// While one lives, PlaySound of this name starts nothing: the key being handled was heard with
+// it already (an input method handed back a key that was taken to be its own). Another sound
+// replaces it, so a late answer corrects the sound and never doubles it.
+class THeardAs {
+ public:
+  explicit THeardAs(std::string Name);
+  ~THeardAs();
+  THeardAs(const THeardAs&) = delete;
+  THeardAs& operator=(const THeardAs&) = delete;
+
+ private:
+  std::string FPrevious;
+};

@@ -12,14 +12,16 @@ static_assert(TSoundPlayer::MaxSounds < 255, "a slot and none fit in the low byt
 struct TSoundPlayer::TSound {
   std::string Name;
   std::size_t Slot = 0;
-  bool Valid = false;
-  // As decoded from the image.
+  bool Valid = false;  // there is an image
+  std::string Image;
+  // As decoded from the image by the keeper.
+  bool Decoded = false;
   SDL_AudioSpec Spec{};
-  std::vector<std::uint8_t> Decoded;
+  std::vector<std::uint8_t> Frames;
   // In the device's format, written by the keeper while no audio thread can look at it.
   std::vector<std::uint8_t> Samples;
   std::atomic<bool> Ready{false};
-  std::atomic<bool> Failed{false};  // the device's format cannot take it
+  std::atomic<bool> Failed{false};  // the image does not decode, or the device's format cannot take it
 };
 
 namespace {
@@ -123,17 +125,8 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
   auto sound = std::make_unique<TSound>();
   sound->Name = Name;
   sound->Slot = count;
-  const std::string image = Source(Name);
-  if (!image.empty()) {
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1, &sound->Spec, &data,
-                       &length)) {
-      sound->Decoded.assign(data, data + length);
-      SDL_FreeWAV(data);
-      sound->Valid = true;
-    }
-  }
+  sound->Image = Source(Name);
+  sound->Valid = !sound->Image.empty();
   FSounds[count] = std::move(sound);
   // Published to the keeper and the audio thread.
   FSoundCount.store(count + 1, std::memory_order_release);
@@ -164,22 +157,26 @@ void TSoundPlayer::Keep() {
       FNextAttempt = now;
     }
     if (asked) {
+      DecodeSounds();
       if (!FDevice && now >= FNextAttempt) OpenDevice();
       if (FDevice) ConvertSounds();
       FOpening.store(false);
       quietSince = {};
     }
     if (FDevice) {
-      if (!Quiet()) {
+      // One reading of the cue decides: a sound asked for after it changes the cue, which the
+      // second reading below sees, or finds the device said closed and wakes the keeper.
+      const std::uint64_t cue = FCue.load();
+      if (!QuietAt(cue)) {
         quietSince = {};
       } else if (quietSince == Clock::time_point{}) {
         quietSince = now;
       } else if (now - quietSince >= IdleClose) {
-        // Said closed first, then the cue looked at once more: a sound asked for meanwhile
-        // either shows here or wakes the keeper to open again.
-        const std::uint64_t cue = FCue.load();
+        if (FCloseHook) FCloseHook(TCloseStep::QuietSeen);
         FOpen.store(false);
+        if (FCloseHook) FCloseHook(TCloseStep::SaidClosed);
         if (FCue.load() == cue) {
+          if (FCloseHook) FCloseHook(TCloseStep::Closing);
           CloseDevice();
         } else {
           FOpen.store(true);
@@ -197,9 +194,8 @@ void TSoundPlayer::Keep() {
   SDL_TLSCleanup();
 }
 
-bool TSoundPlayer::Quiet() const {
-  const std::uint64_t cue = FCue.load();
-  return (cue & 0xFF) == 0 || FFinished.load(std::memory_order_acquire) == cue >> 8;
+bool TSoundPlayer::QuietAt(std::uint64_t Cue) const {
+  return (Cue & 0xFF) == 0 || FFinished.load(std::memory_order_acquire) == Cue >> 8;
 }
 
 bool TSoundPlayer::OpenDevice() {
@@ -221,7 +217,7 @@ bool TSoundPlayer::OpenDevice() {
   const std::size_t count = FSoundCount.load(std::memory_order_acquire);
   const TSound* first = nullptr;
   for (std::size_t i = 0; i < count && !first; ++i)
-    if (FSounds[i]->Valid) first = FSounds[i].get();
+    if (FSounds[i]->Decoded && !FSounds[i]->Frames.empty()) first = FSounds[i].get();
   if (!first) return false;
   // Asked for in the sounds' own format; the device may choose another, and the sounds are
   // converted to it.
@@ -248,7 +244,7 @@ bool TSoundPlayer::OpenDevice() {
     // runs while the device is paused).
     for (std::size_t i = 0; i < count; ++i) {
       FSounds[i]->Ready.store(false);
-      FSounds[i]->Failed.store(false);
+      FSounds[i]->Failed.store(!FSounds[i]->Decoded);
     }
   }
   FFrequency = have.freq;
@@ -267,21 +263,39 @@ bool TSoundPlayer::OpenDevice() {
   return true;
 }
 
+void TSoundPlayer::DecodeSounds() {
+  const std::size_t count = FSoundCount.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < count; ++i) {
+    TSound& sound = *FSounds[i];
+    if (!sound.Valid || sound.Decoded || sound.Failed.load()) continue;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(sound.Image.data(), static_cast<int>(sound.Image.size())), 1, &sound.Spec,
+                       &data, &length)) {
+      sound.Frames.assign(data, data + length);
+      SDL_FreeWAV(data);
+      sound.Decoded = true;
+    } else {
+      sound.Failed.store(true, std::memory_order_release);
+    }
+  }
+}
+
 void TSoundPlayer::ConvertSounds() {
   const std::size_t count = FSoundCount.load(std::memory_order_acquire);
   for (std::size_t i = 0; i < count; ++i) {
     TSound& sound = *FSounds[i];
-    if (!sound.Valid || sound.Ready.load() || sound.Failed.load()) continue;
+    if (!sound.Decoded || sound.Ready.load() || sound.Failed.load()) continue;
     SDL_AudioCVT cvt;
     const int need = SDL_BuildAudioCVT(&cvt, sound.Spec.format, sound.Spec.channels, sound.Spec.freq, FFormat,
                                        FChannels, FFrequency);
     bool ok = need >= 0;
     if (need == 0) {
-      sound.Samples = sound.Decoded;
+      sound.Samples = sound.Frames;
     } else if (ok) {
-      cvt.len = static_cast<int>(sound.Decoded.size());
-      sound.Samples.assign(sound.Decoded.size() * static_cast<std::size_t>(cvt.len_mult), 0);
-      std::copy(sound.Decoded.begin(), sound.Decoded.end(), sound.Samples.begin());
+      cvt.len = static_cast<int>(sound.Frames.size());
+      sound.Samples.assign(sound.Frames.size() * static_cast<std::size_t>(cvt.len_mult), 0);
+      std::copy(sound.Frames.begin(), sound.Frames.end(), sound.Samples.begin());
       cvt.buf = sound.Samples.data();
       ok = SDL_ConvertAudio(&cvt) == 0;
       if (ok) sound.Samples.resize(static_cast<std::size_t>(cvt.len_cvt));
@@ -297,8 +311,9 @@ void TSoundPlayer::CloseDevice() {
   FOpen.store(false);
   if (FDevice) SDL_CloseAudioDevice(FDevice);
   FDevice = 0;
-  // The audio thread has ended; what was asked for until now counts as handled.
-  FPlaying = FCue.load();
+  // The audio thread has ended. A sound cut off counts as played; one asked for since the
+  // device was said closed has woken the keeper and plays when it opens again.
+  if (FVoice) FFinished.store(FPlaying >> 8, std::memory_order_release);
   FVoice = nullptr;
   FPosition = 0;
 }

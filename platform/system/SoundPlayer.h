@@ -1,10 +1,11 @@
 #pragma once
 // The sound device behind PlaySound, on SDL audio. Platform-internal.
 //
-// No key waits for the sound system: the user-interface thread only decodes a WAVE image
+// No key waits for the sound system: the user-interface thread only fetches a WAVE image
 // the first time its name is asked for and hands each new sound to the audio thread through
-// one atomic cue. A keeper thread of the player's own opens the device when a sound is asked
-// for and none is open, converts the sounds to the device's format, and closes the device
+// one atomic cue. A keeper thread of the player's own, the only thread that enters SDL besides
+// SDL's audio thread, decodes the images, opens the device when a sound is asked for and none
+// is open, converts the sounds to the device's format, and closes the device
 // again once it has been quiet for IdleClose, so an idle program has no audio thread
 // running and its sound server's stream is gone. A sound asked for while the device is being
 // opened plays as soon as it is open. When no device can be opened, playing fails quietly,
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,11 @@ class TSoundPlayer {
   };
   TTrace Trace() const;
 
+  // The steps of the keeper's decision to close a quiet device. A test may hold the keeper at
+  // each (set while no keeper runs, that is after Shutdown); a Play at any of them is heard.
+  enum class TCloseStep { QuietSeen, SaidClosed, Closing };
+  void SetCloseHook(std::function<void(TCloseStep)> Hook) { FCloseHook = std::move(Hook); }
+
  private:
   struct TSound;
   TSoundPlayer() = default;
@@ -64,9 +71,11 @@ class TSoundPlayer {
   // The keeper thread.
   void Keep();
   bool OpenDevice();
+  void DecodeSounds();
   void ConvertSounds();
   void CloseDevice();
-  bool Quiet() const;
+  // Whether the device has nothing left to play of this cue.
+  bool QuietAt(std::uint64_t Cue) const;
   static void Callback(void* User, std::uint8_t* Stream, int Length);
 
   // Filled by the user-interface thread; a slot below FSoundCount stays as it is until
@@ -88,6 +97,7 @@ class TSoundPlayer {
   std::uint8_t FChannels = 0;
   bool FAudioInit = false;
   std::chrono::steady_clock::time_point FNextAttempt{};
+  std::function<void(TCloseStep)> FCloseHook;
 
   std::atomic<bool> FOpen{false};
   std::atomic<bool> FFailed{false};

@@ -4,10 +4,15 @@
 // is converted in the memo and in Qt's own plain-text editor.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include <QAbstractScrollArea>
+#include <QFile>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
@@ -17,6 +22,7 @@
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
+#include "ModalAnswer.h"
 #include "PlayedSounds.h"
 #include "TestApplication.h"
 #include "Unit1.h"
@@ -268,6 +274,36 @@ class MozcSounds : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", dir.filePath("played.raw").toLocal8Bit().constData(), 1);
     TSoundPlayer::Instance().Shutdown();
+    ModalAnswer::Reset();
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_NO_FATAL_FAILURE(WaitForMozc());
+    Form1->Memo1->Clear();
+    Heard();
+  }
+
+  // Mozc composes once its server runs and the window's input context is made: a letter typed
+  // before then goes into the text, and is taken away again.
+  void WaitForMozc() {
+    const std::string text = Form1->Memo1->Text();
+    const QDeadlineTimer deadline(3 * Patience);
+    bool ready = false;
+    while (!ready && !deadline.hasExpired()) {
+      ASSERT_TRUE(Keys({"n"}));
+      ready = QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, 5000);
+      if (!ready) Form1->Memo1->SetText(text);
+    }
+    ASSERT_TRUE(ready) << "fcitx5 with Mozc never composed in the memo";
+    ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
+    QTest::qWait(200);
+    Form1->Memo1->SetText(text);
+    Form1->Memo1->SetModified(false);
+  }
+
+  // The main window, shown with these command-line arguments, its file in and the memo focused.
+  void Start(std::vector<String> Params) {
+    delete Form1;
+    Application->SetParams(Params);
     Application->CreateForm(Form1);
     Form1->Show();
     QWidget* window = Form1->TopWindow();
@@ -277,29 +313,27 @@ class MozcSounds : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, Patience));
     Form1->Memo1->SetFocus();
     ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Window()->hasFocus(); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->Reading(); }, Patience));
     Form1->Memo1->Window()->installEventFilter(&log);
     const auto handler = Form1->OnKeyDown;
     Form1->OnKeyDown = [this, handler](TObject* S, Word& K, TShiftState Sh) {
       codes.push_back(K);
       handler(S, K, Sh);
     };
-    // Mozc composes once its server runs.
-    const QDeadlineTimer deadline(3 * Patience);
-    bool ready = false;
-    while (!ready && !deadline.hasExpired()) {
-      ASSERT_TRUE(Keys({"n"}));
-      ready = QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, 5000);
-    }
-    ASSERT_TRUE(ready) << "fcitx5 with Mozc never composed in the memo";
-    ASSERT_TRUE(Keys({"Escape"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
-    QTest::qWait(200);
-    Form1->Memo1->Clear();
-    Heard();
+  }
+
+  // A file with this text in the test's folder.
+  QString File(const char* Name, const char* Text) {
+    const QString path = dir.filePath(Name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Text);
+    return path;
   }
 
   void TearDown() override {
     TSoundPlayer::Instance().Shutdown();
+    ModalAnswer::ExpectAllAnswered();
     delete Form2;
     delete Form1;
     unsetenv("SDL_AUDIODRIVER");
@@ -361,6 +395,120 @@ TEST_F(MozcSounds, EveryKeyTheInputMethodTakesTapsOnceAndTypesOnce) {
     EXPECT_EQ(Form1->Memo1->Text(), r.Text);
     Form1->Memo1->Clear();
   }
+}
+
+TEST_F(MozcSounds, JapaneseComposesInEveryDocumentHoweverItCameIn) {
+  struct Row {
+    const char* What;
+    std::function<void(const QString& Path)> BringIn;  // the file's text is in when it returns
+    bool FromFile;
+  };
+  const auto read = [](const QString& Path) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form1->Reading() && Form1->Caption() == Path.toStdString(); }, Patience))
+        << Form1->Caption();
+  };
+  const Row rows[] = {
+      {"named on the command line", [&](const QString& Path) { 
+         ASSERT_NO_FATAL_FAILURE(Start({Path.toStdString()}));
+         ASSERT_NO_FATAL_FAILURE(WaitForMozc());
+       },
+       true},
+      {"opened with Ctrl+O",
+       [&](const QString& Path) {
+         ModalAnswer::ChooseFile(Path);
+         ASSERT_TRUE(KeysLive({"ctrl+o"}));
+         read(Path);
+       },
+       true},
+      {"dropped",
+       [&](const QString& Path) {
+         QMimeData data;
+         data.setUrls({QUrl::fromLocalFile(Path)});
+         QWidget* target = Form1->Memo1->Window();
+         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(target, &enter);
+         QDropEvent drop(QPointF(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(target, &drop);
+         read(Path);
+       },
+       true},
+      {"a new document after one read", [&](const QString&) { ASSERT_TRUE(KeysLive({"ctrl+n"})); }, false},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.What);
+    const QString path = File(("note" + std::to_string(++n) + ".txt").c_str(), "abc");
+    ASSERT_NO_FATAL_FAILURE(r.BringIn(path));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "" || Form1->Memo1->Text() == "abc"; }, Patience));
+    const std::string before = Form1->Memo1->Text();
+    EXPECT_EQ(before, r.FromFile ? "abc" : "");
+    Form1->Memo1->SetSelStart(static_cast<Integer>(before.size()));
+    Heard();
+    ASSERT_TRUE(KeysLive({"n", "i", "h", "o", "n", "g", "o"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == U("にほんご"); }, Patience))
+        << "the input method did not compose: " << Form1->Memo1->Text() << " / " << log.Preedit.toStdString();
+    ASSERT_TRUE(KeysLive({"space"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == U("日本語"); }, Patience)) << log.Preedit.toStdString();
+    ASSERT_TRUE(KeysLive({"Return"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "日本語"; }, Patience))
+        << Form1->Memo1->Text();
+    EXPECT_EQ(Heard(), std::vector<std::string>(9, "TAP"));
+    Form1->Memo1->SetModified(false);
+  }
+}
+
+// The input method answers late: it is stopped while the key goes to it, and goes on once the
+// key has been heard as taken (or, for a key that is not guessed, a while later). Its answer
+// then comes long after the key watch's patience, as on a loaded machine.
+TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
+  const pid_t im = static_cast<pid_t>(qEnvironmentVariableIntValue("TYPEWRITER_IM_PID"));
+  ASSERT_GT(im, 0) << "the runner names the input method's process";
+  const QString saved = dir.filePath("saved.txt");
+  struct Row {
+    const char* What;
+    bool On;  // the input method composes
+    QString Key;
+    bool Guessed;  // heard before the answer comes
+    std::vector<Word> Codes;
+    std::vector<std::string> Sounds;
+  };
+  const Row rows[] = {
+      {"a letter it composes", true, "k", true, {VK_PROCESSKEY}, {"TAP"}},
+      {"a letter it hands back", false, "x", true, {VK_PROCESSKEY, 'X'}, {"TAP"}},
+      {"Ctrl+S it hands back", false, "ctrl+s", false, {VK_CONTROL}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.What);
+    ASSERT_EQ(QProcess::execute("fcitx5-remote", {r.On ? "-o" : "-c"}), 0);
+    if (!r.Guessed) ModalAnswer::ChooseFile(saved);
+    const std::string before = Form1->Memo1->Text();
+    ASSERT_EQ(kill(im, SIGSTOP), 0);
+    const bool sent = KeysLive({r.Key});
+    if (r.Guessed)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !codes.empty(); }, Patience)) << "never heard";
+    else
+      QTest::qWait(200);
+    kill(im, SIGCONT);
+    ASSERT_TRUE(sent);
+    if (r.On) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, Patience));
+    } else if (r.Guessed) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "x"; }, Patience))
+          << Form1->Memo1->Text();
+    } else {
+      // A late Ctrl+S still saves.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, Patience)) << "Ctrl+S never saved";
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(codes, r.Codes);
+    EXPECT_EQ(Heard(), r.Sounds);
+    if (r.On) {
+      ASSERT_TRUE(KeysLive({"Escape"}));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
+      Heard();
+    }
+  }
+  EXPECT_EQ(Form1->Memo1->Text(), "x");
 }
 
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {

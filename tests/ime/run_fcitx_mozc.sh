@@ -46,6 +46,8 @@ if [ "${1:-}" = "--inner" ]; then
   export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
   fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/fcitx5.log" 2>&1 &
   pids+=($!)
+  # The test holds the input method up to make its answers late.
+  export TYPEWRITER_IM_PID=$!
   # fcitx5 is up when it answers on the bus.
   for _ in $(seq 1 600); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
 
