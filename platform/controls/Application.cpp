@@ -264,5 +264,7 @@ Integer TScreen::Height() const {
   return s ? s->geometry().height() : 0;
 }
 
+double TScreen::PixelRatio() const { return qApp ? qApp->devicePixelRatio() : 1.0; }
+
 String ParamStr(int Index) { return Application->ParamStr(Index); }
 int ParamCount() { return Application->ParamCount(); }
