@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "controls/AppWindow.h"
+#include "controls/ContextMenuKey.h"
 #include "controls/EventGuard.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Consts.h"
@@ -117,6 +118,7 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (QFileInfo::exists(QStringLiteral(":/typewriter/typewriter.png")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/typewriter/typewriter.png")));
   RegisterFontSubstitutions();
+  TContextMenuKey::Install();
 }
 
 void TApplication::SetDesktopFileName(const String& Value) {
