@@ -127,6 +127,8 @@ void TApplication::SetDesktopFileName(const String& Value) {
 
 void TApplication::SetTitle(const String& Value) {
   FTitle = Value;
+  // Qt's application name: on X11 the windows' class (WM_CLASS), which the desktop entry's
+  // StartupWMClass names.
   if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(Value));
 }
 
