@@ -18,6 +18,7 @@
 
 #include "controls/AppWindow.h"
 #include "controls/ContextMenuKey.h"
+#include "controls/DialogFit.h"
 #include "controls/EventGuard.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Consts.h"
@@ -119,6 +120,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/typewriter/typewriter.png")));
   RegisterFontSubstitutions();
   TContextMenuKey::Install();
+  TDialogFit::Install();
 }
 
 void TApplication::SetDesktopFileName(const String& Value) {
