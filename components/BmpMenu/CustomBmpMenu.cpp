@@ -32,6 +32,8 @@ void TCustomBmpMenu::Notification(TComponent* AComponent, TOperation Operation) 
   }
 }
 
+double TCustomBmpMenu::PixelRatio() const { return FItem ? FItem->PixelRatio() : Screen->PixelRatio(); }
+
 bool TCustomBmpMenu::MenuGoing() const {
   for (const TMenuItem* item = FItem; item; item = item->Parent())
     if (item->ComponentState & csDestroying) return true;

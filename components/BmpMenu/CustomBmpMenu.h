@@ -23,6 +23,10 @@ class TCustomBmpMenu : public TComponent {
   TStrBmpOpt StrBmpOpt() const { return FStrBmpOpt; }
   void SetStrBmpOpt(TStrBmpOpt Value);
 
+  // Device pixels per pixel where the attached item shows (the finest screen's without one):
+  // the bitmaps are painted at that resolution.
+  double PixelRatio() const;
+
   // While set, changes of Font start no rebuild.
   bool FontLock = false;
 

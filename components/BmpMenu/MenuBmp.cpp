@@ -1,6 +1,7 @@
 #include "BmpMenu/MenuBmp.h"
 
 #include "BmpMenu/CustomBmpMenu.h"
+#include "controls/Forms.h"
 #include "rtl/List.h"
 
 TMenuBmp::~TMenuBmp() {
@@ -10,6 +11,8 @@ TMenuBmp::~TMenuBmp() {
 void TMenuBmp::Setup(const String& Text, Word BoxWidth, Integer Height, TGraphic* Graphic, TMColor ColorIndex,
                      TBrushStyle BrushStyle, TPenStyle PenStyle, TStrBmpOpt Option, TCustomBmpMenu* Menu) {
   MenuOwner = Menu;
+  // As fine as the screen that shows the menu, at the same sizes.
+  SetPixelRatio(Menu ? Menu->PixelRatio() : Screen->PixelRatio());
   this->BoxWidth = BoxWidth;
   this->ColorIndex = ColorIndex;
   TFont* font = nullptr;

@@ -19,6 +19,8 @@
 #include <cstring>
 
 #include "controls/AppWindow.h"
+#include "controls/ContextMenuKey.h"
+#include "controls/DialogFit.h"
 #include "controls/EventGuard.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Consts.h"
@@ -119,6 +121,8 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (QFileInfo::exists(QStringLiteral(":/typewriter/typewriter.png")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/typewriter/typewriter.png")));
   RegisterFontSubstitutions();
+  TContextMenuKey::Install();
+  TDialogFit::Install();
 }
 
 void TApplication::SetDesktopFileName(const String& Value) {
@@ -127,6 +131,8 @@ void TApplication::SetDesktopFileName(const String& Value) {
 
 void TApplication::SetTitle(const String& Value) {
   FTitle = Value;
+  // Qt's application name: on X11 the windows' class (WM_CLASS), which the desktop entry's
+  // StartupWMClass names.
   if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(Value));
 }
 
@@ -281,6 +287,8 @@ Integer TScreen::Height() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry().height() : 0;
 }
+
+double TScreen::PixelRatio() const { return qApp ? qApp->devicePixelRatio() : 1.0; }
 
 String ParamStr(int Index) { return Application->ParamStr(Index); }
 int ParamCount() { return Application->ParamCount(); }

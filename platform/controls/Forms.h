@@ -225,6 +225,8 @@ class TScreen : public TComponent {
   // The primary screen in pixels.
   Integer Width() const;
   Integer Height() const;
+  // Device pixels per pixel of the finest screen (1 without a screen).
+  double PixelRatio() const;
   // Every existing form, in the order of creation.
   int FormCount() const { return static_cast<int>(FForms.size()); }
   TForm* Forms(int Index) const { return FForms.at(Index); }

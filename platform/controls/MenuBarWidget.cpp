@@ -30,9 +30,17 @@ void TMenuBarWidget::initStyleOption(QStyleOptionMenuItem* Option, const QAction
 }
 
 bool TMenuBarWidget::TF10Filter::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Event->type() != QEvent::KeyRelease || !Watched->isWidgetType()) return false;
+  if ((Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease) || !Watched->isWidgetType()) return false;
   auto* key = static_cast<QKeyEvent*>(Event);
-  if (key->key() != Qt::Key_F10 || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+  if (key->key() != Qt::Key_F10 || key->isAutoRepeat()) return false;
+  const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+  if (Event->type() == QEvent::KeyPress) {
+    // Shift+F10 opens a context menu; its F10 let go after Shift is no F10 alone.
+    FPlainPress = plain;
+    return false;
+  }
+  if (!plain || !FPlainPress) return false;
+  FPlainPress = false;
   auto* w = static_cast<QWidget*>(Watched);
   if (w->window() != FBar->window() || w == FBar || !FBar->isVisible()) return false;
   FBar->EnterKeyboardMode();

@@ -12,8 +12,8 @@ class TMenuBarWidget : public QMenuBar {
   void initStyleOption(QStyleOptionMenuItem* Option, const QAction* Action) const override;
 
  private:
-  // F10 opens keyboard access to the bar when it is let go, as Alt alone does; its press
-  // travels on like any key (key preview sees it).
+  // F10 opens keyboard access to the bar when it is let go after a press of F10 alone, as Alt
+  // alone does; its press travels on like any key (key preview sees it).
   class TF10Filter : public QObject {
    public:
     explicit TF10Filter(TMenuBarWidget* Bar) : FBar(Bar) {}
@@ -21,5 +21,6 @@ class TMenuBarWidget : public QMenuBar {
 
    private:
     TMenuBarWidget* FBar;
+    bool FPlainPress = false;
   } FF10{this};
 };

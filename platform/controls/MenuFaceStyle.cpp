@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIconEngine>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +22,23 @@ QImage FaceImage(const QAction* Action) {
   return bitmap && !bitmap->Empty() ? bitmap->Image() : QImage();
 }
 
+// The face as the option's icon: its size is the bitmap's own (at the screen's resolution
+// the image has more pixels), and its pixmap the image as it is, whatever size is asked.
+class TFaceIcon : public QIconEngine {
+ public:
+  explicit TFaceIcon(const QImage& Face) : FFace(Face) {}
+  QSize Size() const { return FFace.deviceIndependentSize().toSize(); }
+  QIconEngine* clone() const override { return new TFaceIcon(FFace); }
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode, QIcon::State) override { Painter->drawImage(Rect, FFace); }
+  QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return QPixmap::fromImage(FFace); }
+  QSize actualSize(const QSize&, QIcon::Mode, QIcon::State) override { return Size(); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {Size()}; }
+  QString key() const override { return QStringLiteral("TFaceIcon"); }
+
+ private:
+  QImage FFace;
+};
+
 constexpr int kRightMargin = 8;
 
 const QStyleOptionMenuItem* Face(bool Kind, const QStyleOption* Option) {
@@ -31,6 +49,32 @@ const QStyleOptionMenuItem* Face(bool Kind, const QStyleOption* Option) {
 QSize FaceSize(const QStyleOptionMenuItem& Item) {
   const QList<QSize> sizes = Item.icon.availableSizes();
   return sizes.isEmpty() ? QSize() : sizes.first();
+}
+
+// The face's pixels, with the ratio of device pixels to its size.
+QImage FacePixels(const QStyleOptionMenuItem& Item) {
+  const QSize size = FaceSize(Item);
+  QImage face = Item.icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (size.width() > 0) face.setDevicePixelRatio(double(face.width()) / size.width());
+  return face;
+}
+
+// Draws the face with its top-left corner at At, its pixels on the device's pixels: one for
+// one where the face is at the screen's resolution, smoothly scaled where it is not.
+void DrawFace(QPainter& Painter, const QPoint& At, const QSize& Size, const QImage& Face) {
+  const QTransform device = Painter.deviceTransform();
+  if (!device.isScaling()) {
+    Painter.drawImage(At, Face);
+    return;
+  }
+  const QPointF corner = device.map(QPointF(At));
+  const QPoint topLeft(qRound(corner.x()), qRound(corner.y()));
+  QImage shown = Face;
+  if (qAbs(device.m11() - Face.devicePixelRatio()) > 1e-6)
+    shown = Face.scaled((QSizeF(Size) * device.m11()).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  shown.setDevicePixelRatio(1);
+  Painter.setWorldTransform(device.inverted() * Painter.worldTransform());
+  Painter.drawImage(topLeft, shown);
 }
 
 // A bar entry under the mouse or chosen from the keyboard is highlighted, as when open;
@@ -53,7 +97,10 @@ QStyleOptionMenuItem Plain(const QStyleOptionMenuItem& Item) {
 // least opaque colour that, laid over the menu colour, gives that pixel again. Laid over the
 // highlight instead, the menu colour is gone even from the soft edges of the title's letters,
 // which were blended with it and would show as a light halo.
-QImage WithoutMenuColour(const QImage& Face, QRgb Menu) {
+QImage WithoutMenuColour(QImage Face, QRgb Menu) {
+  // Pixel for pixel, whatever the face's resolution.
+  const qreal ratio = Face.devicePixelRatio();
+  Face.setDevicePixelRatio(1);
   // What the face shows on the menu (a transparent pixel shows the menu colour).
   QImage shown(Face.size(), QImage::Format_RGB32);
   shown.fill(Menu);
@@ -77,6 +124,7 @@ QImage WithoutMenuColour(const QImage& Face, QRgb Menu) {
       line[x] = qRgba(v[0], v[1], v[2], a);
     }
   }
+  out.setDevicePixelRatio(ratio);
   return out;
 }
 
@@ -97,7 +145,7 @@ TMenuFaceStyle* TMenuFaceStyle::Instance() {
 void TMenuFaceStyle::ShowFace(QStyleOptionMenuItem* Option, const QAction* Action) {
   const QImage face = FaceImage(Action);
   if (face.isNull()) return;
-  Option->icon = QIcon(QPixmap::fromImage(face));
+  Option->icon = QIcon(new TFaceIcon(face));
   Option->text.clear();
 }
 
@@ -128,16 +176,17 @@ void TMenuFaceStyle::drawControl(ControlElement Element, const QStyleOption* Opt
   // The style draws the entry without its text: background, highlight, check mark, arrow.
   const QStyleOptionMenuItem plain = Lit(Plain(*item), Widget);
   QProxyStyle::drawControl(Element, &plain, Painter, Widget);
-  QImage face = item->icon.pixmap(FaceSize(*item)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QSize size = FaceSize(*item);
+  QImage face = FacePixels(*item);
   const bool highlighted = (item->state & State_Selected) && (item->state & State_Enabled);
   if (highlighted) face = WithoutMenuColour(face, ToQColor(clMenu).rgb());
   const QRect r = item->rect;
-  const int top = r.top() + (r.height() - face.height()) / 2;
-  const int left = Element == CE_MenuBarItem ? r.left() + (r.width() - face.width()) / 2 : r.left() + FaceLeft(plain);
+  const int top = r.top() + (r.height() - size.height()) / 2;
+  const int left = Element == CE_MenuBarItem ? r.left() + (r.width() - size.width()) / 2 : r.left() + FaceLeft(plain);
   Painter->save();
   Painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (!(item->state & State_Enabled)) Painter->setOpacity(0.5);
-  Painter->drawImage(left, top, face);
+  DrawFace(*Painter, QPoint(left, top), size, face);
   Painter->restore();
 }
 

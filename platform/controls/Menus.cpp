@@ -1,6 +1,7 @@
 #include "controls/Menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -114,6 +115,13 @@ QWidget* TMenuItem::Container() {
     FAction->setMenu(FSubMenu);
   }
   return FSubMenu;
+}
+
+double TMenuItem::PixelRatio() const {
+  const TMenuItem* root = this;
+  while (root->FParent) root = root->FParent;
+  if (root->FContainer) return root->FContainer->devicePixelRatioF();
+  return qApp->devicePixelRatio();
 }
 
 void TMenuItem::AttachTo(QWidget* Target) {

@@ -55,6 +55,9 @@ class TMenuItem : public TComponent {
   Word Command() const { return FCommand; }
   // The menu of the item's sub-entries.
   HMENU Handle() { return this; }
+  // Device pixels per pixel where the entry shows: the ratio of the screen its menu bar is on,
+  // or, for an entry of no bar, of the finest screen.
+  double PixelRatio() const;
 
   // Platform-internal.
   QAction* Action() const { return FAction; }

@@ -64,6 +64,7 @@ void TBitmap::Assign(TPersistent* Source) {
     *FImage = *b->FImage;
     FWidth = b->FWidth;
     FHeight = b->FHeight;
+    FRatio = b->FRatio;
     Changed();
     return;
   }
@@ -81,14 +82,31 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   if (AWidth == FWidth && AHeight == FHeight) return;
   FWidth = AWidth;
   FHeight = AHeight;
+  Remake(false);
+}
+
+void TBitmap::SetPixelRatio(double Value) {
+  if (!(Value > 0) || Value == FRatio) return;
+  FRatio = Value;
+  Remake(true);
+}
+
+void TBitmap::Remake(bool Scale) {
   QImage image;
-  if (AWidth > 0 && AHeight > 0) {
-    image = QImage(AWidth, AHeight, QImage::Format_RGB32);
+  if (FWidth > 0 && FHeight > 0) {
+    // Rounded, so that filling the bitmap's whole rectangle covers every pixel of the image.
+    image = QImage(qRound(FWidth * FRatio), qRound(FHeight * FRatio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(FRatio);
     image.fill(ToQColor(Canvas()->Brush()->Color()));
     if (!FImage->isNull()) {
       QPainter p(&image);
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(0, 0, *FImage);
+      if (Scale) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, FWidth, FHeight), *FImage);
+      } else {
+        p.drawImage(QPointF(0, 0), *FImage);
+      }
     }
   }
   *FImage = image;
@@ -110,6 +128,7 @@ TBitmap* TBitmap::FromHandle(HBITMAP Handle) {
 
 void TBitmap::LoadFromStream(TStream& Stream) {
   *FImage = ReadImage(Stream, "BMP", SInvalidBitmap).convertToFormat(QImage::Format_RGB32);
+  FRatio = 1;
   FWidth = FImage->width();
   FHeight = FImage->height();
   Changed();

@@ -22,6 +22,11 @@ class TBitmap : public TGraphic {
   void SetWidth(Integer Value) override { SetSize(Value, Height()); }
   void SetHeight(Integer Value) override { SetSize(Width(), Value); }
   void SetSize(Integer AWidth, Integer AHeight);
+  // Device pixels per pixel of the bitmap (1 unless set): the image holds Width x Height
+  // pixels times the ratio, so what is drawn on it at its sizes shows at a screen's resolution.
+  // Setting it keeps what the bitmap shows, enlarged or reduced.
+  double PixelRatio() const { return FRatio; }
+  void SetPixelRatio(double Value);
   // The handle a menu shows; valid while the bitmap lives.
   HBITMAP Handle();
 
@@ -29,7 +34,7 @@ class TBitmap : public TGraphic {
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
 
-  // Platform-internal.
+  // Platform-internal: the image at the bitmap's ratio (its device pixel ratio says which).
   const QImage& Image() const override { return *FImage; }
   QImage& Image() { return *FImage; }
   // The bitmap a handle names, or nullptr once it is freed.
@@ -37,8 +42,12 @@ class TBitmap : public TGraphic {
 
  private:
   friend class TBitmapCanvas;
+  // The image anew at the bitmap's size and ratio, the new area in the brush colour; what it
+  // showed stays where it was, or is stretched over the whole when Scale.
+  void Remake(bool Scale);
   std::unique_ptr<QImage> FImage;  // null while a side is 0
   Integer FWidth = 0, FHeight = 0;
+  double FRatio = 1;
   std::unique_ptr<TBitmapCanvas> FCanvas;
   HBITMAP FHandle = 0;
 };

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -72,8 +73,20 @@ bool DashOn(const std::vector<int>& Pattern, int Phase) {
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
-// Puts the image's pixels into the rectangle as they are (stretched to the nearest pixel,
-// never blended or smoothed).
+// A rectangle of an image's pixels at its own sizes as the image's device pixels (the same
+// rectangle unless the image is at a screen's resolution).
+QRect DeviceRect(const QImage& Image, const QRect& R) {
+  const qreal r = Image.devicePixelRatio();
+  if (r == 1) return R;
+  const int x0 = qRound(R.left() * r), y0 = qRound(R.top() * r);
+  return QRect(x0, y0, qRound((R.left() + R.width()) * r) - x0, qRound((R.top() + R.height()) * r) - y0);
+}
+
+// Puts the image's pixels into the rectangle as they are: stretched to the nearest pixel,
+// never blended or smoothed, where the painter draws at the image's resolution. Drawn at a
+// screen's resolution (a bitmap whose ratio is not the image's), the pixels are scaled to the
+// rectangle's device pixels, smoothly where the image has fewer of them than the screen, and
+// laid on the device's pixel grid.
 void PutPixels(HDC dc, const QRect& dest, const QImage& part) {
   if (!dc) return;
   QPainter* p = dc->BeginDraw();
@@ -81,7 +94,22 @@ void PutPixels(HDC dc, const QRect& dest, const QImage& part) {
   p->save();
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->drawImage(dest, part);
+  const QTransform device = p->deviceTransform();
+  if (!device.isScaling()) {
+    p->drawImage(dest, part);
+  } else {
+    const QRectF to = device.mapRect(QRectF(dest));
+    const QPoint topLeft(qRound(to.left()), qRound(to.top()));
+    const QSize size(qRound(to.right()) - topLeft.x(), qRound(to.bottom()) - topLeft.y());
+    const bool finer = qAbs(device.m11() - part.devicePixelRatio()) > 1e-6;
+    QImage pixels = part.size() == size ? part
+                                        : part.scaled(size, Qt::IgnoreAspectRatio,
+                                                      finer ? Qt::SmoothTransformation : Qt::FastTransformation);
+    pixels.setDevicePixelRatio(1);
+    // Drawn in device pixels: the world transform undoes the device's.
+    p->setWorldTransform(device.inverted() * p->worldTransform());
+    p->drawImage(topLeft, pixels);
+  }
   p->restore();
   dc->EndDraw(dest);
 }
@@ -278,6 +306,14 @@ void TCanvas::PlotLine(QPainter& Painter, TPoint From, TPoint To, int& Phase) {
   if (points.empty()) return;
   Painter.save();
   Painter.setRenderHint(QPainter::Antialiasing, false);
+  if (Painter.deviceTransform().isScaling()) {
+    // At a screen's resolution a pixel of the line is a square of device pixels, as wide as
+    // a pixel of anything else drawn here.
+    const QColor colour = ToQColor(FPen->Color());
+    for (const QPoint& at : points) Painter.fillRect(QRect(at, QSize(1, 1)), colour);
+    Painter.restore();
+    return;
+  }
   QPen pen(ToQColor(FPen->Color()));
   pen.setWidth(0);
   pen.setCapStyle(Qt::SquareCap);
@@ -326,13 +362,16 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   QImage* source = Canvas ? Canvas->Image() : nullptr;
   if (!source) return;
   // A copy first: the source may be this very canvas.
-  const QImage part = source->copy(ToQRect(Source));
+  QImage part = source->copy(DeviceRect(*source, ToQRect(Source)));
+  part.setDevicePixelRatio(source->devicePixelRatio());
   PutPixels(Handle(), ToQRect(Dest), part);
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TGraphic* Graphic, const TRect& Source, TColor Color) {
   if (!Graphic || Graphic->Empty()) return;
-  QImage part = Graphic->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+  const QImage& image = Graphic->Image();
+  QImage part = image.copy(DeviceRect(image, ToQRect(Source))).convertToFormat(QImage::Format_RGB32);
+  part.setDevicePixelRatio(image.devicePixelRatio());
   const QRgb key = ToQColor(Color).rgb();
   const QRgb brush = ToQColor(FBrush->Color()).rgb();
   for (int y = 0; y < part.height(); ++y) {
@@ -345,8 +384,12 @@ void TCanvas::BrushCopy(const TRect& Dest, TGraphic* Graphic, const TRect& Sourc
 
 TColor TCanvas::Pixels(Integer X, Integer Y) {
   QImage* image = Image();
-  if (!image || !image->valid(X, Y)) return -1;
-  return FromQColor(image->pixelColor(X, Y));
+  if (!image) return -1;
+  // On an image at a screen's resolution, the device pixel at the pixel's centre.
+  const qreal r = image->devicePixelRatio();
+  const int x = static_cast<int>(std::floor((X + 0.5) * r)), y = static_cast<int>(std::floor((Y + 0.5) * r));
+  if (!image->valid(x, y)) return -1;
+  return FromQColor(image->pixelColor(x, y));
 }
 
 void TCanvas::SetPixels(Integer X, Integer Y, TColor Value) {

@@ -33,7 +33,10 @@ void TGraphic::SaveToFile(const String& Path) {
 
 void TGraphic::DrawOn(QPainter& Painter, const QRect& Rect) const {
   Painter.save();
-  Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Smoothed only where a screen's resolution asks for more pixels than the image has.
+  const QTransform device = Painter.deviceTransform();
+  Painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        device.isScaling() && qAbs(device.m11() - Image().devicePixelRatio()) > 1e-6);
   Painter.drawImage(Rect, Image());
   Painter.restore();
 }

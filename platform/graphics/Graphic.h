@@ -32,7 +32,8 @@ class TGraphic : public TPersistent {
 
   // Platform-internal: the image the graphic shows.
   virtual const QImage& Image() const = 0;
-  // Platform-internal: draws the graphic stretched over Rect, without smoothing.
+  // Platform-internal: draws the graphic stretched over Rect, without smoothing (unless the
+  // painter draws at a finer resolution than the graphic's).
   void DrawOn(QPainter& Painter, const QRect& Rect) const;
   // The graphic's part of a stored picture: a 32-bit little-endian byte count, then the file.
   virtual void ReadData(TStream& Stream);

@@ -67,7 +67,15 @@ class Primary : public ::testing::Test {
     ASSERT_TRUE(other.waitForStarted());
     other.write(Text);
     other.closeWriteChannel();
-    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8() == Text; }));
+    // Qt reads the selection's owner from the server at once, but hears that it lost the
+    // selection (and the server's time of the change) only as the events come in. Keys sent
+    // by the test carry no time of their own: a selection offered before that event is
+    // processed asks for ownership at an older time, which the server ignores, and the other
+    // client keeps the selection. On a loaded machine the event comes late; wait for it.
+    ASSERT_TRUE(WaitFor([&] {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      return !clipboard->ownsSelection() && clipboard->text(QClipboard::Selection).toUtf8() == Text;
+    }));
   }
 
   void MiddleClickAt(TMemo* Memo, Integer Offset) {
