@@ -49,14 +49,6 @@ String OfferQuestion(const TRecoveryCopy& Copy) {
          " に書かれたもの）。\n復元しますか?";
 }
 
-String OtherCodePage(const TRecoveryCopy& Copy, const String& Where) {
-  const String cp = std::to_string(Copy.CodePage);
-  return "編集の控え（" + WhenWritten(Copy.Written) + " に書かれたもの）はコードページ " + cp +
-         " で書かれているため、いまのコードページ " + std::to_string(SystemCodePage()) +
-         " では復元できません。TYPEWRITER_CODEPAGE=" + cp + " で起動すると復元できます。控えは「" + Where +
-         "」にあります。";
-}
-
 String NoCopies(const String& Why) { return "保存されていない編集の控えを作れません。" + SSentence(Why); }
 
 // FNV-1a, 64 bits: a name of one length for any path.
@@ -193,14 +185,12 @@ bool TRecovery::Offer() {
     newestName = name;
   }
   if (!newest) return false;
-  if (newest->CodePage != SystemCodePage()) {
-    MessageDlg(OtherCodePage(*newest, FFolder->PathOf(newestName)), mtWarning, mbOK, 0);
-    return false;
-  }
   if (Application->MessageBox(OfferQuestion(*newest), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
     FDeclined.emplace_back(key, newestName);
     return false;
   }
+  // The copy's text in the code page it was written in, whatever the document's was.
+  SetSystemCodePage(newest->CodePage);
   FMemo->SetText(newest->Text);
   FMemo->SetModified(true);
   // Ours from now on: written under our name before the old copy goes.

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "system/CodePage.h"
+#include "system/CodePageGuess.h"
 #include "system/LineBreaks.h"
 
 bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, const std::function<void(double)>& Progress) {
   TLineBreakNormalizer breaks;
+  TCodePageGuess guess;
   std::uint64_t size = 0, done = 0;
-  return ReadFilePieces(
+  const bool read = ReadFilePieces(
       Path, 0x7FFFFFFEull, &Stamp,
       [&](std::uint64_t Size) {
         size = Size;
@@ -23,10 +26,14 @@ bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, con
           if (const void* nul = std::memchr(Bytes, 0, Length))
             NulAt = static_cast<std::size_t>(done) + static_cast<std::size_t>(static_cast<const char*>(nul) - Bytes);
         breaks.Append(Text, Bytes, Length);
+        // The piece just written is still in the cache: its code page is looked at there.
+        guess.Read(Text);
         done += Length;
         if (Progress && size > 0) Progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(size)));
         return true;
       });
+  if (read) CodePage = guess.Finish(Text, DefaultCodePage());
+  return read;
 }
 
 TDocumentReader::TDocumentReader(const String& Path, std::function<void()> Done, std::function<void()> Progressed)
