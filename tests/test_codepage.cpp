@@ -109,7 +109,7 @@ TEST(CodePageGuess, DecidesFromTheBytesAsTheyComeInPieces) {
       {"empty", "", 0},
       {"UTF-8 with one stray byte", utf8Japanese + "\x82" + utf8Japanese, 0},
       {"Shift-JIS cut after a lead byte", "\x95\x5C\x95", 0},
-      {"UTF-8 cut inside a character", "\xE8\xA1", 0},
+      {"UTF-8 cut inside a character", "\xE8\xA1\xA8 \xE8", 0},
       {"bytes neither can be", std::string("\x89PNG\r\n\x1A\n\0\0\xFF\xFE\x80\xA0", 14), 0},
       {"Latin-1", "caf\xE9 cr\xE8me", 0},
       {"surrogates are no UTF-8", "\xED\xA0\x80", 0},

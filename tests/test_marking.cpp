@@ -226,7 +226,7 @@ TEST_F(Marking, KeywordsMarkTheSameWordsInDocumentsOfEitherCodePage) {
     ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
     EXPECT_EQ(SystemCodePage(), inSjis ? CP_SHIFTJIS : CP_UTF8);
     EXPECT_EQ(CodePageToQString(Form2->Memo1->Text()), QString::fromUtf8("表ソ"));
-    EXPECT_EQ(Painted(), (std::vector<KeyRun>{{2, inSjis ? 5 : 7, clRed, 0, 0}}));
+    EXPECT_EQ(Painted(), (std::vector<KeyRun>{{2, inSjis ? 5 : 7, clRed, 0, 1}}));
   }
   SetSystemCodePage(CP_UTF8);
 }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "system/CodePage.h"
 
 namespace {
@@ -28,8 +32,18 @@ enum class TLook { Whole, Cut, Bad };
 
 // Looks at P[I..N) as UTF-8; I ends at the first byte not looked at (a cut character's start,
 // or the bad sequence).
+std::size_t BlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte);
+std::size_t BlocksSjis(const unsigned char* P, std::size_t I, std::size_t N);
+
 TLook LookUtf8(const unsigned char* P, std::size_t& I, std::size_t N, bool& Multibyte) {
   std::size_t i = I;
+#if defined(__x86_64__)
+  static const bool simd = __builtin_cpu_supports("ssse3");
+  if (simd) {
+    i = BlocksUtf8(P, i, N, Multibyte);
+    if (i == std::string::npos) return TLook::Bad;
+  }
+#endif
   TLook result = TLook::Whole;
   while (i < N) {
     const unsigned char b = P[i];
@@ -68,6 +82,13 @@ inline bool SjisTrail(unsigned char B) { return B >= 0x40 && B <= 0xFC && B != 0
 
 TLook LookSjis(const unsigned char* P, std::size_t& I, std::size_t N) {
   std::size_t i = I;
+#if defined(__x86_64__)
+  static const bool simd = __builtin_cpu_supports("ssse3");
+  if (simd) {
+    i = BlocksSjis(P, i, N);
+    if (i == std::string::npos) return TLook::Bad;
+  }
+#endif
   TLook result = TLook::Whole;
   while (i < N) {
     const unsigned char b = P[i];
@@ -87,6 +108,217 @@ TLook LookSjis(const unsigned char* P, std::size_t& I, std::size_t N) {
   I = i;
   return result;
 }
+
+#if defined(__x86_64__)
+// Whole blocks of 64 bytes at once, as far as they go. Each gives the end of what it has looked
+// at (a character's start), or npos when the bytes are bad; the loops above take the rest.
+
+// Back from I, the end of whole blocks, to the start of a character the last block may have cut.
+std::size_t BackToCharacterStart(const unsigned char* P, std::size_t I) {
+  std::size_t at = I;
+  for (int back = 0; back < 3 && at > 0 && Cont(P[at - 1]); ++back) --at;
+  if (at > 0 && P[at - 1] >= 0xC0) return at - 1;
+  return I;
+}
+
+inline bool Zero(__m128i X) { return _mm_movemask_epi8(_mm_cmpeq_epi8(X, _mm_setzero_si128())) == 0xFFFF; }
+
+std::size_t BlocksUtf8Avx2(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte,
+                           const __m128i Tables[3]);
+
+// UTF-8 by the lookup method of Keiser and Lemire: each byte, with the one, two and three
+// before it, is checked against three tables of the errors its high and low halves allow.
+__attribute__((target("ssse3"))) std::size_t BlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N,
+                                                        bool& Multibyte) {
+  constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                         kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                         kTwoConts = 1 << 7;
+  constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+  const __m128i high1 = _mm_setr_epi8(
+      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
+      kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+      static_cast<char>(kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
+  const __m128i low1 = _mm_setr_epi8(
+      static_cast<char>(kCarry | kOverlong3 | kOverlong2 | kOverlong4), static_cast<char>(kCarry | kOverlong2),
+      static_cast<char>(kCarry), static_cast<char>(kCarry), static_cast<char>(kCarry | kTooLarge),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000 | kSurrogate),
+      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000));
+  const __m128i high2 = _mm_setr_epi8(
+      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4),
+      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge),
+      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge),
+      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge), kTooShort, kTooShort, kTooShort,
+      kTooShort);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    const __m128i tables[3] = {high1, low1, high2};
+    I = BlocksUtf8Avx2(P, I, N, Multibyte, tables);
+    if (I == std::string::npos) return I;
+    return BackToCharacterStart(P, I);
+  }
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i prev = _mm_setzero_si128(), error = _mm_setzero_si128();
+  bool multi = false;
+  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
+    __m128i in[4];
+    for (int k = 0; k < 4; ++k) in[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I + 16 * k));
+    // Branch-free: text that mixes ASCII words and Japanese would mispredict a shortcut.
+    multi |= _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(in[0], in[1]), _mm_or_si128(in[2], in[3]))) != 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i cur = in[k];
+      const __m128i prev1 = _mm_alignr_epi8(cur, prev, 15);
+      const __m128i b1h = _mm_shuffle_epi8(high1, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble));
+      const __m128i b1l = _mm_shuffle_epi8(low1, _mm_and_si128(prev1, nibble));
+      const __m128i b2h = _mm_shuffle_epi8(high2, _mm_and_si128(_mm_srli_epi16(cur, 4), nibble));
+      const __m128i special = _mm_and_si128(_mm_and_si128(b1h, b1l), b2h);
+      const __m128i prev2 = _mm_alignr_epi8(cur, prev, 14);
+      const __m128i prev3 = _mm_alignr_epi8(cur, prev, 13);
+      const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+      const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+      const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+      error = _mm_or_si128(error, _mm_xor_si128(must23, special));
+      prev = cur;
+    }
+    I += 64;
+    // Looked at now and then, not at every block: a bad byte is rare.
+    if (blocks % 64 == 0 && !Zero(error)) return std::string::npos;
+  }
+  if (!Zero(error)) return std::string::npos;
+  if (multi) Multibyte = true;
+  return BackToCharacterStart(P, I);
+}
+
+// The same with 32 bytes at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) std::size_t BlocksUtf8Avx2(const unsigned char* P, std::size_t I, std::size_t N,
+                                                           bool& Multibyte, const __m128i Tables[3]) {
+  const __m256i high1 = _mm256_broadcastsi128_si256(Tables[0]), low1 = _mm256_broadcastsi128_si256(Tables[1]),
+                high2 = _mm256_broadcastsi128_si256(Tables[2]);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i prev = _mm256_setzero_si256(), error = _mm256_setzero_si256();
+  bool multi = false;
+  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
+    const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I));
+    const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I + 32));
+    multi |= _mm256_movemask_epi8(_mm256_or_si256(in0, in1)) != 0;
+    for (const __m256i cur : {in0, in1}) {
+      const __m256i before = _mm256_permute2x128_si256(prev, cur, 0x21);
+      const __m256i prev1 = _mm256_alignr_epi8(cur, before, 15);
+      const __m256i b1h = _mm256_shuffle_epi8(high1, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+      const __m256i b1l = _mm256_shuffle_epi8(low1, _mm256_and_si256(prev1, nibble));
+      const __m256i b2h = _mm256_shuffle_epi8(high2, _mm256_and_si256(_mm256_srli_epi16(cur, 4), nibble));
+      const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+      const __m256i prev2 = _mm256_alignr_epi8(cur, before, 14);
+      const __m256i prev3 = _mm256_alignr_epi8(cur, before, 13);
+      const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+      const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+      const __m256i must23 =
+          _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+      error = _mm256_or_si256(error, _mm256_xor_si256(must23, special));
+      prev = cur;
+    }
+    I += 64;
+    if (blocks % 64 == 0 && !_mm256_testz_si256(error, error)) return std::string::npos;
+  }
+  if (!_mm256_testz_si256(error, error)) return std::string::npos;
+  if (multi) Multibyte = true;
+  return I;
+}
+
+// Shift-JIS: in a run of lead-class bytes (0x81-0x9F, 0xE0-0xFC) the characters pair up from
+// the run's start, so a byte after the run is a trail byte exactly when the run is odd, and the
+// rest begin characters. Found with carries across a 64-bit mask, as escaped quotes are. Each
+// byte's class comes from two tables, of its high and its low half: a class is a union of
+// rectangles (high halves x low halves), a bit each, and a byte is in it when both tables say so.
+// Bits: 0 {8}x{1-F}, 1 {9,E}x{all}, 2 {F}x{0-C} (lead bytes); 3 {8,A}x{0} (0x80, 0xA0: no
+// character alone); 4 {F}x{D-F} (0xFD-0xFF: never); 5 {0-3}x{all}, 6 {7}x{F} (no trail byte).
+constexpr std::uint8_t kSjisHigh[16] = {0x20, 0x20, 0x20, 0x20, 0, 0, 0, 0x40, 0x09, 0x02, 0x08, 0, 0, 0, 0x02, 0x14};
+constexpr std::uint8_t kSjisLow[16] = {0x2E, 0x27, 0x27, 0x27, 0x27, 0x27, 0x27, 0x27,
+                                       0x27, 0x27, 0x27, 0x27, 0x27, 0x33, 0x33, 0x73};
+constexpr int kLeadBits = 0x07, kBadStartBits = 0x18, kBadTrailBits = 0x70;
+
+// One block of 64 bytes from the masks of its bytes' classes (bits set where a byte is in the
+// class): the bad bytes. Carry is 1 when the block begins with a trail byte, and is left so
+// for the next.
+inline std::uint64_t SjisBlock(std::uint64_t Lead, std::uint64_t BadStart, std::uint64_t BadTrail,
+                               std::uint64_t& Carry) {
+  constexpr std::uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
+  const std::uint64_t runs = Lead & ~Carry;
+  const std::uint64_t starts = runs & ~(runs << 1);
+  const std::uint64_t evenEnds = (runs + (starts & kEven)) & ~runs;
+  std::uint64_t oddSum;
+  const bool out = __builtin_add_overflow(runs, starts & kOdd, &oddSum);
+  const std::uint64_t oddEnds = oddSum & ~runs;
+  const std::uint64_t trail = (evenEnds & kOdd) | (oddEnds & kEven) | Carry;
+  Carry = out ? 1 : 0;
+  return ~Lead & ((trail & BadTrail) | (~trail & BadStart));
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t NoneOf(__m256i F, int Bits) {
+  const __m256i bits = _mm256_set1_epi8(static_cast<char>(Bits));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(F, bits), _mm256_setzero_si256())));
+}
+
+__attribute__((target("avx2"))) std::size_t BlocksSjisAvx2(const unsigned char* P, std::size_t I, std::size_t N) {
+  const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisHigh)));
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisLow)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  std::uint64_t carry = 0, bad = 0;
+  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
+    std::uint64_t notLead = 0, fineStart = 0, fineTrail = 0;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I + 32 * k));
+      const __m256i f = _mm256_and_si256(_mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)),
+                                         _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)));
+      notLead |= NoneOf(f, kLeadBits) << (32 * k);
+      fineStart |= NoneOf(f, kBadStartBits) << (32 * k);
+      fineTrail |= NoneOf(f, kBadTrailBits) << (32 * k);
+    }
+    I += 64;
+    bad |= SjisBlock(~notLead, ~fineStart, ~fineTrail, carry);
+    if (blocks % 64 == 0 && bad) return std::string::npos;
+  }
+  if (bad) return std::string::npos;
+  // A lead byte last: its character begins there.
+  return I - carry;
+}
+
+__attribute__((target("ssse3"))) inline std::uint64_t NoneOf(__m128i F, int Bits) {
+  const __m128i bits = _mm_set1_epi8(static_cast<char>(Bits));
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(F, bits), _mm_setzero_si128())));
+}
+
+__attribute__((target("ssse3"))) std::size_t BlocksSjis(const unsigned char* P, std::size_t I, std::size_t N) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return BlocksSjisAvx2(P, I, N);
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisHigh));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisLow));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  std::uint64_t carry = 0, bad = 0;
+  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
+    std::uint64_t notLead = 0, fineStart = 0, fineTrail = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I + 16 * k));
+      const __m128i f = _mm_and_si128(_mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(x, 4), nibble)),
+                                      _mm_shuffle_epi8(low, _mm_and_si128(x, nibble)));
+      notLead |= NoneOf(f, kLeadBits) << (16 * k);
+      fineStart |= NoneOf(f, kBadStartBits) << (16 * k);
+      fineTrail |= NoneOf(f, kBadTrailBits) << (16 * k);
+    }
+    I += 64;
+    bad |= SjisBlock(~notLead, ~fineStart, ~fineTrail, carry);
+    if (blocks % 64 == 0 && bad) return std::string::npos;
+  }
+  if (bad) return std::string::npos;
+  // A lead byte last: its character begins there.
+  return I - carry;
+}
+#endif
 
 }  // namespace
 

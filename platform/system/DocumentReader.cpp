@@ -25,9 +25,13 @@ bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, con
         if (NulAt == AnsiString::npos)
           if (const void* nul = std::memchr(Bytes, 0, Length))
             NulAt = static_cast<std::size_t>(done) + static_cast<std::size_t>(static_cast<const char*>(nul) - Bytes);
-        breaks.Append(Text, Bytes, Length);
-        // The piece just written is still in the cache: its code page is looked at there.
-        guess.Read(Text);
+        // A slice at a time, its code page looked at while what was just written is still in
+        // the processor's nearest cache.
+        constexpr std::size_t kSlice = 64 * 1024;
+        for (std::size_t at = 0; at < Length; at += kSlice) {
+          breaks.Append(Text, Bytes + at, std::min(kSlice, Length - at));
+          guess.Read(Text);
+        }
         done += Length;
         if (Progress && size > 0) Progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(size)));
         return true;
