@@ -125,10 +125,11 @@ TEST_F(IniFile, EachFileIsReadAndWrittenInItsOwnCodePage) {
     // Written back in Shift-JIS: the file stays one Windows can read.
     ini.WriteString("data", "fontname", "ＭＳ ゴシック");
     EXPECT_EQ(Slurp(path), "[data]\r\nfontname=\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\nfontsize=12\r\n");
-    // A file made here, or one of ASCII alone, is in the default code page (UTF-8 in the tests).
+    // A file made here, or one of ASCII alone, is in the default code page.
     Spit(path, "[data]\r\nwidth=1\r\n");
     ini.WriteString("data", "fontname", "ＭＳ Ｐゴシック");
-    EXPECT_EQ(Slurp(path), "[data]\r\nwidth=1\r\nfontname=ＭＳ Ｐゴシック\r\n");
+    const std::string name = DefaultCodePage() == CP_UTF8 ? "ＭＳ Ｐゴシック" : sjisName;
+    EXPECT_EQ(Slurp(path), "[data]\r\nwidth=1\r\nfontname=" + name + "\r\n");
     EXPECT_EQ(ini.ReadString("data", "fontname", ""), "ＭＳ Ｐゴシック");
   }
   // A long value is cut before a character of the file's code page that would not fit whole.

@@ -232,6 +232,16 @@ TEST_F(MainWindow, MemoIniSetsSizeAndFontAndKeepsItsOtherContent) {
             "; mine\n[data]\nwidth=700\nheight=500\nfontname=IPAGothic\nfontsize=10\nnote=keep\n");
 }
 
+TEST_F(MainWindow, AMemoIniFromWindowsGivesItsShiftJisFontNameAndTheJapaneseGothicDrawsIt) {
+  // "ＭＳ Ｐゴシック" as a Japanese Windows writes it.
+  Spit(QPath("memo.ini"), "[data]\r\nfontname=\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
+                          "fontsize=10\r\n");
+  Start();
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "ＭＳ Ｐゴシック");
+  const QString family = QFontInfo(ToQFont(*Form1->Memo1->Font())).family();
+  EXPECT_TRUE(family.startsWith("IPA") || family.contains("CJK")) << family.toStdString();
+}
+
 TEST_F(MainWindow, AWidthOfLettersGivesTheDefaultWidth) {
   Spit(QPath("memo.ini"), "[data]\r\nwidth=wide\r\n");
   Start();
