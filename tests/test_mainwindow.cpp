@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <QAccessible>
 #include <QAction>
-#include <QClipboard>
 #include <QAbstractScrollArea>
 #include <QProgressBar>
 #include <QApplication>
@@ -27,6 +25,7 @@
 #include <random>
 
 #include "FileBytes.h"
+#include "MainWindowText.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
 #include "Typing.h"
@@ -785,12 +784,8 @@ TEST_F(MainWindow, EachFileIsOpenedAndSavedInItsOwnCodePage) {
       // Invalid bytes are kept and read as one replacement mark each.
       const QString shown = f.shown.isNull() ? CodePageToQString(f.bytes).replace("\r\n", "\n") : f.shown;
       if (f.shown.isNull()) EXPECT_TRUE(shown.contains(bad));
-      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Form1->Memo1->Window());
-      ASSERT_TRUE(reader && reader->textInterface());
-      EXPECT_EQ(reader->textInterface()->text(0, reader->textInterface()->characterCount()).replace("\r\n", "\n"), shown);
-      Form1->SelectAll1->Click();
-      Form1->N4->Click();
-      EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+      EXPECT_EQ(ScreenReaderText(), shown);
+      EXPECT_EQ(CopiedText(), shown);
       Key(Qt::Key_End, Qt::ControlModifier);
       TypeText(Form1->Memo1->Window(), typed);
       Key(Qt::Key_S, Qt::ControlModifier);

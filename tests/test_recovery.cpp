@@ -8,9 +8,7 @@
 
 #include <csignal>
 
-#include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +17,7 @@
 #include <QTest>
 
 #include "FileBytes.h"
+#include "MainWindowText.h"
 #include "ModalAnswer.h"
 #include "Recovery.h"
 #include "RecoveryFile.h"
@@ -267,12 +266,8 @@ TEST_F(Recovery, ACopyIsRestoredInTheCodePageItWasWrittenIn) {
     EXPECT_EQ(Form1->StatusBar1->SideText(), CodePageName(codePage));
     EXPECT_EQ(Form1->Memo1->Text(), expected);
     const QString shown = CodePageToQString(expected).replace("\r\n", "\n");
-    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Form1->Memo1->Window());
-    ASSERT_TRUE(reader && reader->textInterface());
-    EXPECT_EQ(reader->textInterface()->text(0, reader->textInterface()->characterCount()).replace("\r\n", "\n"), shown);
-    Form1->SelectAll1->Click();
-    Form1->N4->Click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+    EXPECT_EQ(ScreenReaderText(), shown);
+    EXPECT_EQ(CopiedText(), shown);
     Key(Qt::Key_S, Qt::ControlModifier);
     ModalAnswer::ExpectAllAnswered();
     EXPECT_EQ(Slurp(QString::fromStdString(path)), expected);

@@ -32,18 +32,14 @@ enum class TLook { Whole, Cut, Bad };
 
 // Looks at P[I..N) as UTF-8; I ends at the first byte not looked at (a cut character's start,
 // or the bad sequence).
-std::size_t BlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte);
-std::size_t BlocksSjis(const unsigned char* P, std::size_t I, std::size_t N);
+// Whole blocks of 64 bytes from I at once where the processor can (npos: bad bytes); the byte
+// loops take the rest.
+std::size_t WholeBlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte);
+std::size_t WholeBlocksSjis(const unsigned char* P, std::size_t I, std::size_t N);
 
 TLook LookUtf8(const unsigned char* P, std::size_t& I, std::size_t N, bool& Multibyte) {
-  std::size_t i = I;
-#if defined(__x86_64__)
-  static const bool simd = __builtin_cpu_supports("ssse3");
-  if (simd) {
-    i = BlocksUtf8(P, i, N, Multibyte);
-    if (i == std::string::npos) return TLook::Bad;
-  }
-#endif
+  std::size_t i = WholeBlocksUtf8(P, I, N, Multibyte);
+  if (i == std::string::npos) return TLook::Bad;
   TLook result = TLook::Whole;
   while (i < N) {
     const unsigned char b = P[i];
@@ -81,14 +77,8 @@ inline bool SjisLead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >=
 inline bool SjisTrail(unsigned char B) { return B >= 0x40 && B <= 0xFC && B != 0x7F; }
 
 TLook LookSjis(const unsigned char* P, std::size_t& I, std::size_t N) {
-  std::size_t i = I;
-#if defined(__x86_64__)
-  static const bool simd = __builtin_cpu_supports("ssse3");
-  if (simd) {
-    i = BlocksSjis(P, i, N);
-    if (i == std::string::npos) return TLook::Bad;
-  }
-#endif
+  std::size_t i = WholeBlocksSjis(P, I, N);
+  if (i == std::string::npos) return TLook::Bad;
   TLook result = TLook::Whole;
   while (i < N) {
     const unsigned char b = P[i];
@@ -110,8 +100,7 @@ TLook LookSjis(const unsigned char* P, std::size_t& I, std::size_t N) {
 }
 
 #if defined(__x86_64__)
-// Whole blocks of 64 bytes at once, as far as they go. Each gives the end of what it has looked
-// at (a character's start), or npos when the bytes are bad; the loops above take the rest.
+// Each gives the end of what it has looked at (a character's start), or npos for bad bytes.
 
 // Back from I, the end of whole blocks, to the start of a character the last block may have cut.
 std::size_t BackToCharacterStart(const unsigned char* P, std::size_t I) {
@@ -121,89 +110,59 @@ std::size_t BackToCharacterStart(const unsigned char* P, std::size_t I) {
   return I;
 }
 
-inline bool Zero(__m128i X) { return _mm_movemask_epi8(_mm_cmpeq_epi8(X, _mm_setzero_si128())) == 0xFFFF; }
-
-std::size_t BlocksUtf8Avx2(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte,
-                           const __m128i Tables[3]);
-
 // UTF-8 by the lookup method of Keiser and Lemire: each byte, with the one, two and three
 // before it, is checked against three tables of the errors its high and low halves allow.
-__attribute__((target("ssse3"))) std::size_t BlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N,
-                                                        bool& Multibyte) {
-  constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
-                         kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
-                         kTwoConts = 1 << 7;
-  constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
-  const __m128i high1 = _mm_setr_epi8(
-      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
-      kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-      static_cast<char>(kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
-  const __m128i low1 = _mm_setr_epi8(
-      static_cast<char>(kCarry | kOverlong3 | kOverlong2 | kOverlong4), static_cast<char>(kCarry | kOverlong2),
-      static_cast<char>(kCarry), static_cast<char>(kCarry), static_cast<char>(kCarry | kTooLarge),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000 | kSurrogate),
-      static_cast<char>(kCarry | kTooLarge | kTooLarge1000), static_cast<char>(kCarry | kTooLarge | kTooLarge1000));
-  const __m128i high2 = _mm_setr_epi8(
-      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4),
-      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge),
-      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge),
-      static_cast<char>(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge), kTooShort, kTooShort, kTooShort,
-      kTooShort);
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    const __m128i tables[3] = {high1, low1, high2};
-    I = BlocksUtf8Avx2(P, I, N, Multibyte, tables);
-    if (I == std::string::npos) return I;
-    return BackToCharacterStart(P, I);
-  }
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  __m128i prev = _mm_setzero_si128(), error = _mm_setzero_si128();
-  bool multi = false;
-  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
-    __m128i in[4];
-    for (int k = 0; k < 4; ++k) in[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I + 16 * k));
-    // Branch-free: text that mixes ASCII words and Japanese would mispredict a shortcut.
-    multi |= _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(in[0], in[1]), _mm_or_si128(in[2], in[3]))) != 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i cur = in[k];
-      const __m128i prev1 = _mm_alignr_epi8(cur, prev, 15);
-      const __m128i b1h = _mm_shuffle_epi8(high1, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble));
-      const __m128i b1l = _mm_shuffle_epi8(low1, _mm_and_si128(prev1, nibble));
-      const __m128i b2h = _mm_shuffle_epi8(high2, _mm_and_si128(_mm_srli_epi16(cur, 4), nibble));
-      const __m128i special = _mm_and_si128(_mm_and_si128(b1h, b1l), b2h);
-      const __m128i prev2 = _mm_alignr_epi8(cur, prev, 14);
-      const __m128i prev3 = _mm_alignr_epi8(cur, prev, 13);
-      const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-      const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-      const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
-      error = _mm_or_si128(error, _mm_xor_si128(must23, special));
-      prev = cur;
-    }
-    I += 64;
-    // Looked at now and then, not at every block: a bad byte is rare.
-    if (blocks % 64 == 0 && !Zero(error)) return std::string::npos;
-  }
-  if (!Zero(error)) return std::string::npos;
-  if (multi) Multibyte = true;
-  return BackToCharacterStart(P, I);
+constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                       kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                       kTwoConts = 1 << 7;
+constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+// By the high half of the byte before.
+constexpr std::uint8_t kUtf8High1[16] = {kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+                                         kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts, kTwoConts,
+                                         kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+                                         kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+// By the low half of the byte before.
+constexpr std::uint8_t kUtf8Low1[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                        kCarry | kOverlong2,
+                                        kCarry,
+                                        kCarry,
+                                        kCarry | kTooLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge,
+                                        kLarge | kSurrogate,
+                                        kLarge,
+                                        kLarge};
+// By the high half of the byte itself.
+constexpr std::uint8_t kUtf8High2[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooShort, kTooShort, kTooShort, kTooShort};
+
+__attribute__((target("avx2"))) __m256i Table(const std::uint8_t (&T)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(T)));
 }
 
-// The same with 32 bytes at a time, where the processor has AVX2.
-__attribute__((target("avx2"))) std::size_t BlocksUtf8Avx2(const unsigned char* P, std::size_t I, std::size_t N,
-                                                           bool& Multibyte, const __m128i Tables[3]) {
-  const __m256i high1 = _mm256_broadcastsi128_si256(Tables[0]), low1 = _mm256_broadcastsi128_si256(Tables[1]),
-                high2 = _mm256_broadcastsi128_si256(Tables[2]);
+// Where the processor has AVX2, 32 bytes at a time; elsewhere the byte loop does it all.
+__attribute__((target("avx2"))) std::size_t BlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N,
+                                                       bool& Multibyte) {
+  const __m256i high1 = Table(kUtf8High1), low1 = Table(kUtf8Low1), high2 = Table(kUtf8High2);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i prev = _mm256_setzero_si256(), error = _mm256_setzero_si256();
   bool multi = false;
   for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
     const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I));
     const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + I + 32));
+    // Branch-free: text that mixes ASCII words and Japanese would mispredict a shortcut.
     multi |= _mm256_movemask_epi8(_mm256_or_si256(in0, in1)) != 0;
     for (const __m256i cur : {in0, in1}) {
       const __m256i before = _mm256_permute2x128_si256(prev, cur, 0x21);
@@ -222,11 +181,12 @@ __attribute__((target("avx2"))) std::size_t BlocksUtf8Avx2(const unsigned char* 
       prev = cur;
     }
     I += 64;
+    // Looked at now and then, not at every block: a bad byte is rare.
     if (blocks % 64 == 0 && !_mm256_testz_si256(error, error)) return std::string::npos;
   }
   if (!_mm256_testz_si256(error, error)) return std::string::npos;
   if (multi) Multibyte = true;
-  return I;
+  return BackToCharacterStart(P, I);
 }
 
 // Shift-JIS: in a run of lead-class bytes (0x81-0x9F, 0xE0-0xFC) the characters pair up from
@@ -264,7 +224,7 @@ __attribute__((target("avx2"))) inline std::uint64_t NoneOf(__m256i F, int Bits)
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(F, bits), _mm256_setzero_si256())));
 }
 
-__attribute__((target("avx2"))) std::size_t BlocksSjisAvx2(const unsigned char* P, std::size_t I, std::size_t N) {
+__attribute__((target("avx2"))) std::size_t BlocksSjis(const unsigned char* P, std::size_t I, std::size_t N) {
   const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisHigh)));
   const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisLow)));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -288,36 +248,21 @@ __attribute__((target("avx2"))) std::size_t BlocksSjisAvx2(const unsigned char* 
   return I - carry;
 }
 
-__attribute__((target("ssse3"))) inline std::uint64_t NoneOf(__m128i F, int Bits) {
-  const __m128i bits = _mm_set1_epi8(static_cast<char>(Bits));
-  return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(F, bits), _mm_setzero_si128())));
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
 }
 
-__attribute__((target("ssse3"))) std::size_t BlocksSjis(const unsigned char* P, std::size_t I, std::size_t N) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return BlocksSjisAvx2(P, I, N);
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisHigh));
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSjisLow));
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  std::uint64_t carry = 0, bad = 0;
-  for (unsigned blocks = 1; I + 64 <= N; ++blocks) {
-    std::uint64_t notLead = 0, fineStart = 0, fineTrail = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I + 16 * k));
-      const __m128i f = _mm_and_si128(_mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(x, 4), nibble)),
-                                      _mm_shuffle_epi8(low, _mm_and_si128(x, nibble)));
-      notLead |= NoneOf(f, kLeadBits) << (16 * k);
-      fineStart |= NoneOf(f, kBadStartBits) << (16 * k);
-      fineTrail |= NoneOf(f, kBadTrailBits) << (16 * k);
-    }
-    I += 64;
-    bad |= SjisBlock(~notLead, ~fineStart, ~fineTrail, carry);
-    if (blocks % 64 == 0 && bad) return std::string::npos;
-  }
-  if (bad) return std::string::npos;
-  // A lead byte last: its character begins there.
-  return I - carry;
+std::size_t WholeBlocksUtf8(const unsigned char* P, std::size_t I, std::size_t N, bool& Multibyte) {
+  return HasAvx2() ? BlocksUtf8(P, I, N, Multibyte) : I;
 }
+
+std::size_t WholeBlocksSjis(const unsigned char* P, std::size_t I, std::size_t N) {
+  return HasAvx2() ? BlocksSjis(P, I, N) : I;
+}
+#else
+std::size_t WholeBlocksUtf8(const unsigned char*, std::size_t I, std::size_t, bool&) { return I; }
+std::size_t WholeBlocksSjis(const unsigned char*, std::size_t I, std::size_t) { return I; }
 #endif
 
 }  // namespace
