@@ -783,7 +783,9 @@ TEST_F(MainWindow, EachFileIsOpenedAndSavedInItsOwnCodePage) {
       EXPECT_EQ(Form1->Memo1->Text(), f.bytes);
       // Invalid bytes are kept and read as one replacement mark each.
       const QString shown = f.shown.isNull() ? CodePageToQString(f.bytes).replace("\r\n", "\n") : f.shown;
-      if (f.shown.isNull()) EXPECT_TRUE(shown.contains(bad));
+      if (f.shown.isNull()) {
+        EXPECT_TRUE(shown.contains(bad));
+      }
       EXPECT_EQ(ScreenReaderText(), shown);
       EXPECT_EQ(CopiedText(), shown);
       Key(Qt::Key_End, Qt::ControlModifier);
@@ -798,6 +800,33 @@ TEST_F(MainWindow, EachFileIsOpenedAndSavedInItsOwnCodePage) {
       ModalAnswer::Reset();
     }
   }
+  SetSystemCodePage(CP_UTF8);
+}
+
+TEST_F(MainWindow, TextCopiedInOneCodePageIsPastedAsTheSameCharactersInTheOther) {
+  Spit(QPath("sjis.txt"), "\x95\x5C\x83\x5C\xB6\r\n");  // 表ソｶ
+  Spit(QPath("utf8.txt"), "\xE3\x81\x82\r\n");          // あ
+  Start({Path("sjis.txt")});
+  Form1->SelectAll1->Click();
+  Form1->N4->Click();
+  ModalAnswer::ChooseFile(QPath("utf8.txt"));
+  Form1->N1->Click();
+  Settle();
+  ASSERT_EQ(SystemCodePage(), CP_UTF8);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Form1->N5->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), "\xE3\x81\x82\r\n\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\xB6\r\n");
+  // And back, into the Shift-JIS document.
+  Form1->SelectAll1->Click();
+  Form1->N4->Click();
+  ModalAnswer::Press(QMessageBox::Ok);
+  ModalAnswer::ChooseFile(QPath("sjis.txt"));
+  Form1->N1->Click();
+  Settle();
+  ASSERT_EQ(SystemCodePage(), CP_SHIFTJIS);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Form1->N5->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), "\x95\x5C\x83\x5C\xB6\r\n\x82\xA0\r\n\x95\x5C\x83\x5C\xB6\r\n");
   SetSystemCodePage(CP_UTF8);
 }
 
