@@ -49,14 +49,6 @@ String OfferQuestion(const TRecoveryCopy& Copy) {
          " に書かれたもの）。\n復元しますか?";
 }
 
-String OtherCodePage(const TRecoveryCopy& Copy, const String& Where) {
-  const String cp = std::to_string(Copy.CodePage);
-  return "編集の控え（" + WhenWritten(Copy.Written) + " に書かれたもの）はコードページ " + cp +
-         " で書かれているため、いまのコードページ " + std::to_string(SystemCodePage()) +
-         " では復元できません。TYPEWRITER_CODEPAGE=" + cp + " で起動すると復元できます。控えは「" + Where +
-         "」にあります。";
-}
-
 String NotPrivate(const String& Where) {
   return "編集の控え「" + Where +
          "」は、ほかのユーザーも読み書きできるようになっているため、使いません。中身を確かめてから、消すか、"
@@ -208,14 +200,12 @@ bool TRecovery::Offer() {
   // Newest first, each asked about in turn until one is taken back.
   std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first.Written > b.first.Written; });
   for (auto& [copy, name] : copies) {
-    if (copy.CodePage != SystemCodePage()) {
-      MessageDlg(OtherCodePage(copy, FFolder->PathOf(name)), mtWarning, mbOK, 0);
-      continue;
-    }
     if (Application->MessageBox(OfferQuestion(copy), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       FDeclined.emplace_back(key, name);
       continue;
     }
+    // The copy's text in the code page it was written in, whatever the document's was.
+    SetSystemCodePage(copy.CodePage);
     FMemo->SetText(copy.Text);
     FMemo->SetModified(true);
     // Ours from now on: the old copy goes once ours is written.

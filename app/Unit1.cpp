@@ -66,6 +66,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  if (FHearsCodePage) SetCodePageChangedHandler({});
   delete MemoIni;
 }
 
@@ -76,6 +77,9 @@ void TForm1::FormCreate(TObject* Sender) {
   Recovery = std::make_unique<TRecovery>(Memo1, [this] { return Caption() == UntitledCaption ? String() : Caption(); });
   DragAcceptFiles(this, TRUE);
   StatusBar1->SetSimpleText("ready");
+  SetCodePageChangedHandler([this](int From, int To) { CodePageChanged(From, To); });
+  FHearsCodePage = true;
+  StatusBar1->SetSideText(CodePageName(SystemCodePage()));
   MemoIni = new TIniFile(SettingsPathFor(Application->ExeName()));
   SetWidth(MemoIni->ReadInteger("data", "width", Round(Screen->Width() * 0.7)));
   SetHeight(MemoIni->ReadInteger("data", "height", Round(Screen->Height() * 0.5)));
@@ -207,8 +211,15 @@ void TForm1::ReadingDone() {
     if (const std::vector<String> backups = BackupsOf(reader->Path); !backups.empty())
       MessageDlg(SBackupsLeft(backups), mtInformation, mbOK, 0);
     AnsiString& text = read.Text;
-    if (!MemoHolds(*Memo1, text)) {
+    // The same bytes in another code page are another text.
+    const bool otherCodePage = read.CodePage != SystemCodePage();
+    if (otherCodePage || !MemoHolds(*Memo1, text)) {
       if (read.NulAt != AnsiString::npos) text.resize(text.find('\0'));
+      if (otherCodePage) {
+        SetSystemCodePage(read.CodePage);
+        // Bytes the memo holds already are laid out anew only when they come in again.
+        if (MemoHolds(*Memo1, text)) Memo1->SetText(AnsiString());
+      }
       // The memo keeps these bytes: a large file is not held twice.
       Memo1->SetText(std::move(text));
       Memo1->SetModified(false);
@@ -242,6 +253,7 @@ void TForm1::N6Click(TObject* Sender) {
   CancelReading();
   Memo1->SetText("");
   Memo1->SetModified(false);
+  SetSystemCodePage(DefaultCodePage());
   SetCaption(UntitledCaption);
   FFileStamp.reset();
 }
@@ -298,6 +310,12 @@ void TForm1::WMDropFiles(TMessage& Message) {
     SaveDialog1->InitialDir = FolderOf(path);
     Recovery->Offer();
   });
+}
+
+void TForm1::CodePageChanged(int From, int To) {
+  // The keywords are document text too: the same words, in the document's code page.
+  if (Form2) Form2->CodePageChanged(From, To);
+  StatusBar1->SetSideText(CodePageName(To));
 }
 
 // ---- edit, search and view -------------------------------------------------------------------

@@ -109,6 +109,11 @@ class TForm1 : public TForm {
   std::optional<TFileStamp> FFileStamp;
   bool FEndingOnSignal = false;
 
+  // The document's code page changed: what holds document bytes outside the memo follows,
+  // and the status bar's right end names it.
+  void CodePageChanged(int From, int To);
+  bool FHearsCodePage = false;
+
   // The read under way, and what follows once its text is in.
   void ReadingProgressed();
   void ReadingDone();

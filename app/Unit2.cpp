@@ -3,6 +3,7 @@
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "Unit1.h"
+#include "system/CodePage.h"
 
 TForm2* Form2 = nullptr;
 
@@ -25,3 +26,8 @@ void TForm2::HandOverKeywords() {
 void TForm2::Memo1Change(TObject* Sender) { HandOverKeywords(); }
 
 void TForm2::FormClose(TObject* Sender, TCloseAction& Action) { HandOverKeywords(); }
+
+void TForm2::CodePageChanged(int From, int To) {
+  Memo1->SetText(ConvertCodePage(Memo1->Text(), From, To));
+  HandOverKeywords();
+}

@@ -12,6 +12,9 @@ class TForm2 : public TForm {
 
   void Memo1Change(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // The main window's document went from code page From to To: the keywords become the same
+  // words in To, and are handed over again.
+  void CodePageChanged(int From, int To);
 
  private:
   // Hands the keyword lines to color rule 0 of the main window's memo.

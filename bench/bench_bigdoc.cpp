@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "BenchApplication.h"
 #include "GeneratedText.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
+#include "system/CodePage.h"
 
 namespace {
 
@@ -30,10 +32,21 @@ std::string FileOf(int Megabytes) {
   return path;
 }
 
+// The same text in Shift-JIS, as a file from Windows.
+std::string ShiftJisFileOf(int Megabytes) {
+  const std::string path = Folder->filePath(QString("doc%1mb.sjis.txt").arg(Megabytes)).toStdString();
+  if (!std::ifstream(path).good()) {
+    std::ifstream in(FileOf(Megabytes), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << Utf8ToCodePage(text, CP_SHIFTJIS);
+  }
+  return path;
+}
+
 // The main window with the file read in, shown at 1024x768.
 struct Window {
-  explicit Window(int Megabytes) {
-    Application->SetParams({FileOf(Megabytes)});
+  explicit Window(int Megabytes, bool ShiftJis = false) {
+    Application->SetParams({ShiftJis ? ShiftJisFileOf(Megabytes) : FileOf(Megabytes)});
     Application->CreateForm(Form1);
     Form1->SetBounds(0, 0, 1024, 768);
     Form1->Show();
@@ -57,9 +70,8 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-// One typed character in the middle of the document, handled and painted.
-void BM_Keystroke(benchmark::State& state) {
-  Window w(static_cast<int>(state.range(0)));
+// One typed character in the middle of the document, handled and painted; the times in ms.
+std::vector<double> KeysInTheMiddle(benchmark::State& state) {
   TColorMemo* memo = Form1->Memo1;
   memo->SetSelStart(memo->LineIndex(memo->LineFromChar(memo->GetTextLen() / 2)));
   memo->Perform(EM_SCROLLCARET);
@@ -79,6 +91,12 @@ void BM_Keystroke(benchmark::State& state) {
     state.SetIterationTime(s);
     ms.push_back(s * 1000);
   }
+  return ms;
+}
+
+void BM_Keystroke(benchmark::State& state) {
+  Window w(static_cast<int>(state.range(0)));
+  const std::vector<double> ms = KeysInTheMiddle(state);
   state.counters["median_ms"] = Percentile(ms, 0.5);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
@@ -128,6 +146,30 @@ void BM_KeyAfterJump(benchmark::State& state) {
   state.counters["median_ms"] = Percentile(ms, 0.5);
 }
 BENCHMARK(BM_KeyAfterJump)->Arg(10)->Arg(100)->Arg(500)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same key and a repaint of the whole window in a 10 MB document in UTF-8 (0) and in
+// Shift-JIS (1): the document's code page should cost nothing.
+void BM_KeystrokeByCodePage(benchmark::State& state) {
+  Window w(10, state.range(0) != 0);
+  KeysInTheMiddle(state);
+}
+BENCHMARK(BM_KeystrokeByCodePage)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintByCodePage(benchmark::State& state) {
+  Window w(10, state.range(0) != 0);
+  TColorMemo* memo = Form1->Memo1;
+  memo->SetSelStart(memo->LineIndex(memo->LineFromChar(memo->GetTextLen() / 2)));
+  memo->Perform(EM_SCROLLCARET);
+  QWidget* target = memo->Window();
+  Flush(target);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    memo->Invalidate();
+    Flush(target);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+}
+BENCHMARK(BM_PaintByCodePage)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system/CodePage.h"
+#include "system/CodePageGuess.h"
 
 namespace {
 
@@ -88,6 +89,77 @@ TEST(CodePage, Utf8KeepsInvalidBytes) {
   EXPECT_EQ(CharStartAt(whole.data(), 0, 5), 5u);
   EXPECT_EQ(QStringToCodePage(QString::fromUtf8("\xE6\x97\xA5")), "\xE6\x97\xA5");
   EXPECT_FALSE(IsLeadByte(0x81));
+}
+
+struct Guess {
+  const char* What;
+  std::string Bytes;
+  int Expected;  // 0: the default
+};
+
+TEST(CodePageGuess, DecidesFromTheBytesAsTheyComeInPieces) {
+  const std::string sjisJapanese = "<b>\x91\xBE\x8E\x9A</b> \x95\x5C\x83\x5C \xB6\xC5\r\n";  // 太字 表ソ ｶﾅ
+  const std::string utf8Japanese = "<b>\xE5\xA4\xAA\xE5\xAD\x97</b> \xE8\xA1\xA8\r\n";
+  const Guess cases[] = {
+      {"UTF-8 Japanese", utf8Japanese, CP_UTF8},
+      {"UTF-8 with a four-byte character", "a\xF0\x9F\x98\x80", CP_UTF8},
+      {"Shift-JIS with 0x5C trail bytes and half-width kana", sjisJapanese, CP_SHIFTJIS},
+      {"Shift-JIS half-width kana alone", "\xB1\xB2\xB3", CP_SHIFTJIS},
+      {"pure ASCII", "plain text\r\n", 0},
+      {"empty", "", 0},
+      {"UTF-8 with one stray byte", utf8Japanese + "\x82" + utf8Japanese, 0},
+      {"Shift-JIS cut after a lead byte", "\x95\x5C\x95", 0},
+      {"UTF-8 cut inside a character", "\xE8\xA1\xA8 \xE8", 0},
+      {"bytes neither can be", std::string("\x89PNG\r\n\x1A\n\0\0\xFF\xFE\x80\xA0", 14), 0},
+      {"Latin-1", "caf\xE9 cr\xE8me", 0},
+      {"surrogates are no UTF-8", "\xED\xA0\x80", 0},
+  };
+  for (const int fallback : {CP_UTF8, CP_SHIFTJIS}) {
+    for (const Guess& c : cases) {
+      const int expected = c.Expected ? c.Expected : fallback;
+      EXPECT_EQ(TCodePageGuess::Of(c.Bytes, fallback), expected) << c.What;
+      // The same answer however the bytes are cut into pieces.
+      for (std::size_t piece : {1u, 2u, 3u, 5u, 16u, 17u}) {
+        TCodePageGuess guess;
+        std::string text;
+        for (std::size_t at = 0; at < c.Bytes.size(); at += piece) {
+          text += c.Bytes.substr(at, piece);
+          guess.Read(text);
+        }
+        EXPECT_EQ(guess.Finish(text, fallback), expected) << c.What << " in pieces of " << piece;
+      }
+    }
+  }
+  // A long run of ASCII (looked at 16 bytes at a time) before and after the deciding bytes.
+  const std::string ascii(1000, 'a');
+  EXPECT_EQ(TCodePageGuess::Of(ascii + sjisJapanese + ascii, CP_UTF8), CP_SHIFTJIS);
+  EXPECT_EQ(TCodePageGuess::Of(ascii + utf8Japanese + ascii, CP_SHIFTJIS), CP_UTF8);
+  // Bytes that stop being UTF-8 late are looked at as Shift-JIS from their start.
+  EXPECT_EQ(TCodePageGuess::Of("\xE3\x81\x82\xE3\x81\x84" + ascii + "\x82\xA0", CP_UTF8), CP_SHIFTJIS);
+  EXPECT_EQ(TCodePageGuess::Of(utf8Japanese + ascii + "\x82\xA0", CP_UTF8), CP_UTF8);
+}
+
+TEST(CodePage, SwitchingTellsTheHandlerAndConvertsBetweenCodePages) {
+  SetSystemCodePage(CP_UTF8);
+  std::vector<std::pair<int, int>> heard;
+  SetCodePageChangedHandler([&](int From, int To) {
+    EXPECT_EQ(SystemCodePage(), To);
+    heard.emplace_back(From, To);
+  });
+  SetSystemCodePage(CP_SHIFTJIS);
+  SetSystemCodePage(CP_SHIFTJIS);
+  SetSystemCodePage(CP_UTF8);
+  SetCodePageChangedHandler({});
+  SetSystemCodePage(CP_SHIFTJIS);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{CP_UTF8, CP_SHIFTJIS}, {CP_SHIFTJIS, CP_UTF8}}));
+  EXPECT_EQ(ConvertCodePage("\xE8\xA1\xA8 \xEF\xBD\xB6", CP_UTF8, CP_SHIFTJIS), "\x95\x5C \xB6");
+  EXPECT_EQ(ConvertCodePage("\x95\x5C \xB6", CP_SHIFTJIS, CP_UTF8), "\xE8\xA1\xA8 \xEF\xBD\xB6");
+  EXPECT_EQ(ConvertCodePage("\xF0\x9F\x98\x80", CP_UTF8, CP_SHIFTJIS), "?");
+  // Whatever is in force, the code page asked for is the one used.
+  EXPECT_EQ(CodePageToUtf8("\x95\x5C", CP_SHIFTJIS), "\xE8\xA1\xA8");
+  EXPECT_EQ(Utf8ToCodePage("\xE8\xA1\xA8", CP_UTF8), "\xE8\xA1\xA8");
+  EXPECT_EQ(CharLength("\xE8\xA1\xA8", 3, CP_UTF8), 3);
+  SetSystemCodePage(CP_UTF8);
 }
 
 }  // namespace

@@ -112,15 +112,31 @@ TEST_F(IniFile, AWriteCutOffKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"memo.ini"});
 }
 
-TEST_F(IniFile, TheFileIsInTheSystemCodePage) {
-  SetSystemCodePage(CP_SHIFTJIS);
-  TIniFile ini(file);
-  ini.WriteString("data", "fontname", "ＭＳ Ｐゴシック");
-  EXPECT_EQ(Slurp(path), "[data]\r\nfontname=\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E\r\n");
-  EXPECT_EQ(ini.ReadString("data", "fontname", ""), "ＭＳ Ｐゴシック");
-  // A long value is cut before a character that would not fit whole.
+TEST_F(IniFile, EachFileIsReadAndWrittenInItsOwnCodePage) {
+  // A memo.ini copied from a Japanese Windows machine: its font name in Shift-JIS, whatever the
+  // code page in force.
+  const std::string sjisName = "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+  for (const int inForce : {CP_UTF8, CP_SHIFTJIS}) {
+    SCOPED_TRACE(inForce);
+    SetSystemCodePage(inForce);
+    Spit(path, "[data]\r\nfontname=" + sjisName + "\r\nfontsize=12\r\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("data", "fontname", ""), "ＭＳ Ｐゴシック");
+    // Written back in Shift-JIS: the file stays one Windows can read.
+    ini.WriteString("data", "fontname", "ＭＳ ゴシック");
+    EXPECT_EQ(Slurp(path), "[data]\r\nfontname=\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\nfontsize=12\r\n");
+    // A file made here, or one of ASCII alone, is in the default code page.
+    Spit(path, "[data]\r\nwidth=1\r\n");
+    ini.WriteString("data", "fontname", "ＭＳ Ｐゴシック");
+    const std::string name = DefaultCodePage() == CP_UTF8 ? "ＭＳ Ｐゴシック" : sjisName;
+    EXPECT_EQ(Slurp(path), "[data]\r\nwidth=1\r\nfontname=" + name + "\r\n");
+    EXPECT_EQ(ini.ReadString("data", "fontname", ""), "ＭＳ Ｐゴシック");
+  }
+  // A long value is cut before a character of the file's code page that would not fit whole.
   Spit(path, "[data]\r\nlong=" + std::string(1022, 'x') + "\x82\xA0\r\n");
-  EXPECT_EQ(ini.ReadString("data", "long", ""), std::string(1022, 'x'));
+  EXPECT_EQ(TIniFile(file).ReadString("data", "long", ""), std::string(1022, 'x'));
+  Spit(path, "[data]\r\nlong=" + std::string(1021, 'x') + "\xE3\x81\x82\r\n");
+  EXPECT_EQ(TIniFile(file).ReadString("data", "long", ""), std::string(1021, 'x'));
   SetSystemCodePage(CP_UTF8);
 }
 

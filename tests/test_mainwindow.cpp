@@ -25,8 +25,10 @@
 #include <random>
 
 #include "FileBytes.h"
+#include "MainWindowText.h"
 #include "ModalAnswer.h"
 #include "TestApplication.h"
+#include "Typing.h"
 #include "Waiting.h"
 #include "Unit1.h"
 #include "graphics/QtBridge.h"
@@ -227,6 +229,16 @@ TEST_F(MainWindow, MemoIniSetsSizeAndFontAndKeepsItsOtherContent) {
   Form1->Close();
   EXPECT_EQ(Slurp(QPath("memo.ini")),
             "; mine\n[data]\nwidth=700\nheight=500\nfontname=IPAGothic\nfontsize=10\nnote=keep\n");
+}
+
+TEST_F(MainWindow, AMemoIniFromWindowsGivesItsShiftJisFontNameAndTheJapaneseGothicDrawsIt) {
+  // "ＭＳ Ｐゴシック" as a Japanese Windows writes it.
+  Spit(QPath("memo.ini"), "[data]\r\nfontname=\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
+                          "fontsize=10\r\n");
+  Start();
+  EXPECT_EQ(Form1->Memo1->Font()->Name(), "ＭＳ Ｐゴシック");
+  const QString family = QFontInfo(ToQFont(*Form1->Memo1->Font())).family();
+  EXPECT_TRUE(family.startsWith("IPA") || family.contains("CJK")) << family.toStdString();
 }
 
 TEST_F(MainWindow, AWidthOfLettersGivesTheDefaultWidth) {
@@ -718,6 +730,119 @@ TEST_F(MainWindow, ShiftJisFilesKeepTheirBytesThroughOpenAndSave) {
   EXPECT_EQ(Form1->Memo1->Text(), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
   Form1->N2->Click();
   EXPECT_EQ(Slurp(QPath("sjis.txt")), "\x93\xFA\x96\x7B\r\n\x95\x5C\r\n");
+  SetSystemCodePage(CP_UTF8);
+}
+
+// The files of another desktop, each opened the three ways a file comes in: each is read in its
+// own code page, read out to a screen reader and other programs as its characters, and saved
+// with what was typed added in that code page.
+TEST_F(MainWindow, EachFileIsOpenedAndSavedInItsOwnCodePage) {
+  struct File {
+    const char* what;
+    std::string bytes;  // CR LF breaks: the text is the bytes
+    int codePage;       // 0: the default
+    QString shown;      // as a screen reader reads it, breaks as LF
+  };
+  const QString japanese = QString::fromUtf8("<b>太字</b> 表ソ ｶﾅ\n");
+  const std::string utf8 = "<b>\xE5\xA4\xAA\xE5\xAD\x97</b> \xE8\xA1\xA8\xE3\x82\xBD \xEF\xBD\xB6\xEF\xBE\x85\r\n";
+  const QString bad = QString(QChar(0xFFFD));
+  const File files[] = {
+      {"UTF-8 Japanese", utf8, CP_UTF8, japanese},
+      {"Shift-JIS Japanese", "<b>\x91\xBE\x8E\x9A</b> \x95\x5C\x83\x5C \xB6\xC5\r\n", CP_SHIFTJIS, japanese},
+      {"pure ASCII", "plain <i>text</i>\r\n", 0, "plain <i>text</i>\n"},
+      {"UTF-8 with one stray byte", utf8 + "\x82", 0, QString()},
+      {"invalid in both", "\xFF\xFE x \x80\r\n", 0, QString()},
+  };
+  enum Way { CommandLine, OpenDialog, Dropped };
+  // Typed at the end: a character that Shift-JIS cannot hold becomes "?".
+  const QString typed = QString::fromUtf8("字ｱ€");
+  for (const File& f : files) {
+    for (const Way way : {CommandLine, OpenDialog, Dropped}) {
+      SCOPED_TRACE(std::string(f.what) + ", way " + std::to_string(way));
+      // Each start is from a document in the other code page.
+      const int codePage = f.codePage ? f.codePage : DefaultCodePage();
+      SetSystemCodePage(codePage == CP_UTF8 ? CP_SHIFTJIS : CP_UTF8);
+      const QString path = QPath("file.txt");
+      Spit(path, f.bytes);
+      if (way == CommandLine) {
+        Start({path.toStdString()});
+      } else {
+        Start();
+        if (way == OpenDialog) {
+          ModalAnswer::ChooseFile(path);
+          Form1->N1->Click();
+        } else {
+          Drop({path});
+        }
+        Settle();
+      }
+      ASSERT_EQ(Form1->Caption(), path.toStdString());
+      EXPECT_EQ(SystemCodePage(), codePage);
+      EXPECT_EQ(Form1->StatusBar1->SideText(), CodePageName(codePage));
+      EXPECT_EQ(StatusText(), "ready");
+      EXPECT_EQ(Form1->Memo1->Text(), f.bytes);
+      // Invalid bytes are kept and read as one replacement mark each.
+      const QString shown = f.shown.isNull() ? CodePageToQString(f.bytes).replace("\r\n", "\n") : f.shown;
+      if (f.shown.isNull()) {
+        EXPECT_TRUE(shown.contains(bad));
+      }
+      EXPECT_EQ(ScreenReaderText(), shown);
+      EXPECT_EQ(CopiedText(), shown);
+      Key(Qt::Key_End, Qt::ControlModifier);
+      TypeText(Form1->Memo1->Window(), typed);
+      Key(Qt::Key_S, Qt::ControlModifier);
+      const std::string added = codePage == CP_SHIFTJIS ? "\x8E\x9A\xB1?" : "\xE5\xAD\x97\xEF\xBD\xB1\xE2\x82\xAC";
+      EXPECT_EQ(Slurp(path), f.bytes + added);
+      EXPECT_FALSE(Form1->Memo1->Modified());
+      delete Form1;
+      Form1 = nullptr;
+      ModalAnswer::ExpectAllAnswered();
+      ModalAnswer::Reset();
+    }
+  }
+  SetSystemCodePage(CP_UTF8);
+}
+
+TEST_F(MainWindow, TextCopiedInOneCodePageIsPastedAsTheSameCharactersInTheOther) {
+  Spit(QPath("sjis.txt"), "\x95\x5C\x83\x5C\xB6\r\n");  // 表ソｶ
+  Spit(QPath("utf8.txt"), "\xE3\x81\x82\r\n");          // あ
+  Start({Path("sjis.txt")});
+  Form1->SelectAll1->Click();
+  Form1->N4->Click();
+  ModalAnswer::ChooseFile(QPath("utf8.txt"));
+  Form1->N1->Click();
+  Settle();
+  ASSERT_EQ(SystemCodePage(), CP_UTF8);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Form1->N5->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), "\xE3\x81\x82\r\n\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\xB6\r\n");
+  // And back, into the Shift-JIS document.
+  Form1->SelectAll1->Click();
+  Form1->N4->Click();
+  ModalAnswer::Press(QMessageBox::Ok);
+  ModalAnswer::ChooseFile(QPath("sjis.txt"));
+  Form1->N1->Click();
+  Settle();
+  ASSERT_EQ(SystemCodePage(), CP_SHIFTJIS);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Form1->N5->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), "\x95\x5C\x83\x5C\xB6\r\n\x82\xA0\r\n\x95\x5C\x83\x5C\xB6\r\n");
+  SetSystemCodePage(CP_UTF8);
+}
+
+TEST_F(MainWindow, NewTakesTheDefaultCodePageAndSaveAsKeepsTheDocuments) {
+  const int other = DefaultCodePage() == CP_UTF8 ? CP_SHIFTJIS : CP_UTF8;
+  const std::string bytes = other == CP_SHIFTJIS ? "\x95\x5C\r\n" : "\xE8\xA1\xA8\r\n";
+  Spit(QPath("a.txt"), bytes);
+  Start({Path("a.txt")});
+  ASSERT_EQ(SystemCodePage(), other);
+  ModalAnswer::ChooseFile(QPath("b.txt"));
+  Form1->N7->Click();
+  EXPECT_EQ(Slurp(QPath("b.txt")), bytes);
+  EXPECT_EQ(SystemCodePage(), other);
+  Form1->N6->Click();
+  EXPECT_EQ(SystemCodePage(), DefaultCodePage());
+  EXPECT_EQ(Form1->StatusBar1->SideText(), CodePageName(DefaultCodePage()));
   SetSystemCodePage(CP_UTF8);
 }
 

@@ -5,16 +5,20 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
 #include "ColMemo/ColorMemo.h"
 #include "ColMemo/ColorRule.h"
 #include "ColorMemoHost.h"
+#include "FileBytes.h"
 #include "Ink.h"
 #include "TestApplication.h"
+#include "Typing.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Waiting.h"
 #include "graphics/TextMetrics.h"
 #include "system/CodePage.h"
 
@@ -205,6 +209,26 @@ TEST_F(Marking, TheSwitchAndTheKeywordsShowOnTheWholeMemoAtOnce) {
     EXPECT_TRUE(seen == fresh()) << "part of the memo shows the old colours";
   }
   EXPECT_TRUE(shot() == marked);
+}
+
+TEST_F(Marking, KeywordsMarkTheSameWordsInDocumentsOfEitherCodePage) {
+  QTemporaryDir dir;
+  const QString sjis = dir.filePath("sjis.txt"), utf8 = dir.filePath("utf8.txt");
+  Spit(sjis, "a \x95\x5C\x83\x5C b\r\n");  // "a 表ソ b" in Shift-JIS
+  Spit(utf8, "a \xE8\xA1\xA8\xE3\x82\xBD b\r\n");
+  Form1->N16->Click();
+  TypeText(Form2->Memo1->Window(), QString::fromUtf8("表ソ"));
+  // Opened one after the other, the keyword window open all the while.
+  for (const QString& path : {sjis, utf8, sjis}) {
+    SCOPED_TRACE(path.toStdString());
+    const bool inSjis = path == sjis;
+    Form1->ReadFile(path.toStdString());
+    ASSERT_TRUE(WaitFor([] { return !Form1->Reading(); }));
+    EXPECT_EQ(SystemCodePage(), inSjis ? CP_SHIFTJIS : CP_UTF8);
+    EXPECT_EQ(CodePageToQString(Form2->Memo1->Text()), QString::fromUtf8("表ソ"));
+    EXPECT_EQ(Painted(), (std::vector<KeyRun>{{2, inSjis ? 5 : 7, clRed, 0, 1}}));
+  }
+  SetSystemCodePage(CP_UTF8);
 }
 
 }  // namespace

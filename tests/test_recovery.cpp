@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "FileBytes.h"
+#include "MainWindowText.h"
 #include "ModalAnswer.h"
 #include "Recovery.h"
 #include "RecoveryFile.h"
@@ -101,15 +102,17 @@ TEST_F(Recovery, TypedTextIsCopiedByteForBytePrivatelyInEitherCodePage) {
     int codePage;
     bool named;
   };
+  // The named file is in Shift-JIS ("old 表"), so its document is.
+  const std::string old = "old \x95\x5C\r\n";
   for (const Case c : {Case{CP_UTF8, false}, Case{CP_SHIFTJIS, true}}) {
     SCOPED_TRACE(c.codePage);
     SetSystemCodePage(c.codePage);
-    const std::string path = c.named ? NamedFile("old\r\n") : "";
+    const std::string path = c.named ? NamedFile(old) : "";
     Start(c.named ? std::vector<String>{path} : std::vector<String>{});
     Key(Qt::Key_End, Qt::ControlModifier);
     Type(kTyped);
     Key(Qt::Key_Return);
-    const AnsiString expected = (c.named ? "old\r\n" : "") + QStringToCodePage(kTyped) + "\r\n";
+    const AnsiString expected = (c.named ? old : "") + QStringToCodePage(kTyped, c.codePage) + "\r\n";
     ASSERT_EQ(Form1->Memo1->Text(), expected);
     const TRecoveryCopy copy = CopyOfMemo();
     EXPECT_EQ(copy.Text, expected);
@@ -119,7 +122,7 @@ TEST_F(Recovery, TypedTextIsCopiedByteForBytePrivatelyInEitherCodePage) {
     EXPECT_EQ(ModeOf(Folder()), 0700u);
     EXPECT_EQ(ModeOf(Folder() + "/" + Copies()[0]), 0600u);
     // The document's own file is left as it was, and nothing is written beside it.
-    if (c.named) EXPECT_EQ(Slurp(QString::fromStdString(path)), "old\r\n");
+    if (c.named) EXPECT_EQ(Slurp(QString::fromStdString(path)), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.named ? 1 : 0);
     Vanish();
     for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
@@ -222,6 +225,58 @@ TEST_F(Recovery, TheNextWindowOnTheDocumentOffersTheCopy) {
     Vanish();
     for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
     ModalAnswer::Reset();
+  }
+}
+
+// A copy comes back in the code page it was written in, whatever the document's file now is:
+// read out as its characters and saved as its bytes.
+TEST_F(Recovery, ACopyIsRestoredInTheCodePageItWasWrittenIn) {
+  struct File {
+    const char* what;
+    std::string bytes;
+    int codePage;  // 0: the default
+  };
+  const std::string utf8 = "<b>\xE5\xA4\xAA\xE5\xAD\x97</b> \xE8\xA1\xA8\xE3\x82\xBD \xEF\xBD\xB6\xEF\xBE\x85\r\n";
+  const File files[] = {
+      {"UTF-8 Japanese", utf8, CP_UTF8},
+      {"Shift-JIS Japanese", "<b>\x91\xBE\x8E\x9A</b> \x95\x5C\x83\x5C \xB6\xC5\r\n", CP_SHIFTJIS},
+      {"pure ASCII", "plain <i>text</i>\r\n", 0},
+      {"UTF-8 with one stray byte", utf8 + "\x82", 0},
+      {"invalid in both", "\xFF\xFE x \x80\r\n", 0},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.what);
+    const int codePage = f.codePage ? f.codePage : DefaultCodePage();
+    const std::string path = NamedFile(f.bytes);
+    Start({path});
+    ASSERT_EQ(SystemCodePage(), codePage);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type(QString::fromUtf8("字ｱ€"));
+    const std::string added = codePage == CP_SHIFTJIS ? "\x8E\x9A\xB1?" : "\xE5\xAD\x97\xEF\xBD\xB1\xE2\x82\xAC";
+    const AnsiString expected = f.bytes + added;
+    ASSERT_EQ(Form1->Memo1->Text(), expected);
+    EXPECT_EQ(CopyOfMemo().CodePage, codePage);
+    Vanish();
+    // The file is now of another code page's: the document starts in that one, then takes the
+    // copy's.
+    const std::string other = codePage == CP_SHIFTJIS ? "\xE8\xA1\xA8\r\n" : "\x95\x5C\r\n";
+    Spit(QString::fromStdString(path), other);
+    ModalAnswer::Press(QMessageBox::Yes);
+    Start({path});
+    ASSERT_EQ(ModalAnswer::Seen().size(), 1u);
+    EXPECT_EQ(SystemCodePage(), codePage);
+    EXPECT_EQ(Form1->StatusBar1->SideText(), CodePageName(codePage));
+    EXPECT_EQ(Form1->Memo1->Text(), expected);
+    const QString shown = CodePageToQString(expected).replace("\r\n", "\n");
+    EXPECT_EQ(ScreenReaderText(), shown);
+    EXPECT_EQ(CopiedText(), shown);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ModalAnswer::ExpectAllAnswered();
+    EXPECT_EQ(Slurp(QString::fromStdString(path)), expected);
+    Vanish();
+    for (const QString& c : Copies()) QFile::remove(Folder() + "/" + c);
+    ModalAnswer::Reset();
+    SetSystemCodePage(CP_UTF8);
   }
 }
 

@@ -2,6 +2,8 @@
 // TStatusBar: the strip along the bottom of a form; here with one simple panel.
 #include "controls/Controls.h"
 
+class QHBoxLayout;
+class QLabel;
 class QProgressBar;
 
 class TStatusBar : public TWinControl {
@@ -15,11 +17,20 @@ class TStatusBar : public TWinControl {
   // first) shows none.
   Integer Progress() const { return FProgress; }
   void SetProgress(Integer Percent);
+  // A short text at the right end of the simple panel, beside the progress bar (empty at
+  // first: none).
+  String SideText() const { return FSideText; }
+  void SetSideText(const String& Value);
 
  private:
   void UpdateText();
+  // The row at the right of the panel that holds the progress bar and the side text.
+  QHBoxLayout* RightRow();
   bool FSimplePanel = false;
   String FSimpleText;
   Integer FProgress = -1;
   QProgressBar* FProgressBar = nullptr;
+  String FSideText;
+  QLabel* FSideLabel = nullptr;
+  QHBoxLayout* FRightRow = nullptr;
 };

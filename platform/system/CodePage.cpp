@@ -19,6 +19,7 @@
 namespace {
 
 int g_codePage = 0;
+TCodePageChanged g_changed;
 
 int LocaleCodePage() {
   std::string cs = nl_langinfo(CODESET);
@@ -109,30 +110,46 @@ int Utf8SeqLength(const unsigned char* p, std::size_t avail, char32_t& cp) {
 
 }  // namespace
 
+int DefaultCodePage() {
+  static const int codePage = DecideCodePage();
+  return codePage;
+}
+
 int SystemCodePage() {
-  if (g_codePage == 0) g_codePage = DecideCodePage();
+  if (g_codePage == 0) g_codePage = DefaultCodePage();
   return g_codePage;
 }
 
 int DetectSystemCodePage() { return DecideCodePage(); }
 
-void SetSystemCodePage(int CodePage) { g_codePage = CodePage == CP_SHIFTJIS ? CP_SHIFTJIS : CP_UTF8; }
+void SetSystemCodePage(int CodePage) {
+  const int old = SystemCodePage();
+  g_codePage = CodePage == CP_SHIFTJIS ? CP_SHIFTJIS : CP_UTF8;
+  if (g_codePage != old && g_changed) g_changed(old, g_codePage);
+}
+
+void SetCodePageChangedHandler(TCodePageChanged Handler) { g_changed = std::move(Handler); }
+
+const char* CodePageName(int CodePage) { return CodePage == CP_SHIFTJIS ? "Shift-JIS" : "UTF-8"; }
 
 bool IsLeadByte(Byte B) { return SystemCodePage() == CP_SHIFTJIS && IsSjisLead(B); }
 
-int CharLength(const char* P, std::size_t Avail) {
+int CharLength(const char* P, std::size_t Avail, int CodePage) {
   const auto* p = reinterpret_cast<const unsigned char*>(P);
   if (p[0] < 0x80) return 1;
-  if (SystemCodePage() == CP_SHIFTJIS) return (IsSjisLead(p[0]) && Avail > 1 && IsSjisTrail(p[1])) ? 2 : 1;
+  if (CodePage == CP_SHIFTJIS) return (IsSjisLead(p[0]) && Avail > 1 && IsSjisTrail(p[1])) ? 2 : 1;
   char32_t cp;
   int n = Utf8SeqLength(p, Avail, cp);
   return n ? n : 1;
 }
 
-char32_t DecodeChar(const char* P, std::size_t Avail, int& Length) {
+int CharLength(const char* P, std::size_t Avail) { return CharLength(P, Avail, SystemCodePage()); }
+
+namespace {
+char32_t DecodeIn(const char* P, std::size_t Avail, int& Length, int CodePage) {
   const auto* p = reinterpret_cast<const unsigned char*>(P);
   if (p[0] < 0x80) { Length = 1; return p[0]; }
-  if (SystemCodePage() == CP_SHIFTJIS) {
+  if (CodePage == CP_SHIFTJIS) {
     if (IsSjisLead(p[0]) && Avail > 1 && IsSjisTrail(p[1])) {
       Length = 2;
       return Sjis().Double[(p[0] << 8) | p[1]];
@@ -146,6 +163,9 @@ char32_t DecodeChar(const char* P, std::size_t Avail, int& Length) {
   Length = n;
   return cp;
 }
+}  // namespace
+
+char32_t DecodeChar(const char* P, std::size_t Avail, int& Length) { return DecodeIn(P, Avail, Length, SystemCodePage()); }
 
 std::size_t CharStartAt(const char* Text, std::size_t LineStart, std::size_t Offset) {
   std::size_t i = LineStart;
@@ -160,13 +180,13 @@ std::size_t CharStartAt(const char* Text, std::size_t LineStart, std::size_t Off
   return Offset;
 }
 
-QString CodePageToQString(const char* Bytes, std::size_t Length) {
+QString CodePageToQString(const char* Bytes, std::size_t Length, int CodePage) {
   QString out;
   out.reserve(static_cast<qsizetype>(Length));
   std::size_t i = 0;
   while (i < Length) {
     int n;
-    char32_t cp = DecodeChar(Bytes + i, Length - i, n);
+    char32_t cp = DecodeIn(Bytes + i, Length - i, n, CodePage);
     if (cp < 0x10000) {
       out.append(QChar(static_cast<char16_t>(cp)));
     } else {
@@ -178,11 +198,17 @@ QString CodePageToQString(const char* Bytes, std::size_t Length) {
   return out;
 }
 
+QString CodePageToQString(const char* Bytes, std::size_t Length) {
+  return CodePageToQString(Bytes, Length, SystemCodePage());
+}
+
 QString CodePageToQString(const AnsiString& Bytes) { return CodePageToQString(Bytes.data(), Bytes.size()); }
 
-AnsiString QStringToCodePage(const QString& Text) {
+AnsiString QStringToCodePage(const QString& Text) { return QStringToCodePage(Text, SystemCodePage()); }
+
+AnsiString QStringToCodePage(const QString& Text, int CodePage) {
   QByteArray utf8 = Text.toUtf8();
-  if (SystemCodePage() != CP_SHIFTJIS) return AnsiString(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  if (CodePage != CP_SHIFTJIS) return AnsiString(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   AnsiString out;
   out.reserve(static_cast<std::size_t>(utf8.size()));
   // Plain ASCII needs no converter.
@@ -218,16 +244,20 @@ AnsiString QStringToCodePage(const QString& Text) {
   return out;
 }
 
-String CodePageToUtf8(const AnsiString& Bytes) {
-  if (SystemCodePage() == CP_UTF8) {
-    // Valid UTF-8 passes as it is; only invalid sequences need replacing.
-    QString s = CodePageToQString(Bytes);
-    return s.toUtf8().toStdString();
-  }
-  return CodePageToQString(Bytes).toUtf8().toStdString();
+String CodePageToUtf8(const AnsiString& Bytes, int CodePage) {
+  return CodePageToQString(Bytes.data(), Bytes.size(), CodePage).toUtf8().toStdString();
 }
 
-AnsiString Utf8ToCodePage(const String& Utf8) {
-  if (SystemCodePage() == CP_UTF8) return Utf8;
-  return QStringToCodePage(QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())));
+String CodePageToUtf8(const AnsiString& Bytes) { return CodePageToUtf8(Bytes, SystemCodePage()); }
+
+AnsiString Utf8ToCodePage(const String& Utf8, int CodePage) {
+  if (CodePage == CP_UTF8) return Utf8;
+  return QStringToCodePage(QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())), CodePage);
+}
+
+AnsiString Utf8ToCodePage(const String& Utf8) { return Utf8ToCodePage(Utf8, SystemCodePage()); }
+
+AnsiString ConvertCodePage(const AnsiString& Bytes, int From, int To) {
+  if (From == To) return Bytes;
+  return QStringToCodePage(CodePageToQString(Bytes.data(), Bytes.size(), From), To);
 }

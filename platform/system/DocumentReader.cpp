@@ -1,32 +1,59 @@
 #include "system/DocumentReader.h"
 
+#include <sys/mman.h>
+
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "system/CodePage.h"
+#include "system/CodePageGuess.h"
 #include "system/LineBreaks.h"
+
+namespace {
+// A large text's room in huge pages where the system gives them on request: writing it then
+// costs a page fault every 2 MB instead of every 4 KB.
+void AskForHugePages(const AnsiString& Text) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (Text.capacity() < 4 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(Text.data());
+  const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1), to = (begin + Text.capacity()) & ~(kHuge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+}  // namespace
 
 bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, const std::function<void(double)>& Progress) {
   TLineBreakNormalizer breaks;
+  TCodePageGuess guess;
   std::uint64_t size = 0, done = 0;
-  return ReadFilePieces(
+  const bool read = ReadFilePieces(
       Path, 0x7FFFFFFEull, &Stamp,
       [&](std::uint64_t Size) {
         size = Size;
         // Room for the breaks that grow: kept as capacity only, it costs no memory until
         // written, and the memo later takes what is left as the room for its edits.
         Text.reserve(static_cast<std::size_t>(Size + Size / 2 + 64));
+        AskForHugePages(Text);
       },
       [&](const char* Bytes, std::size_t Length) {
         if (Cancel && Cancel->load(std::memory_order_relaxed)) return false;
         if (NulAt == AnsiString::npos)
           if (const void* nul = std::memchr(Bytes, 0, Length))
             NulAt = static_cast<std::size_t>(done) + static_cast<std::size_t>(static_cast<const char*>(nul) - Bytes);
-        breaks.Append(Text, Bytes, Length);
+        // A slice at a time, its code page looked at while what was just written is still in
+        // the processor's nearest cache.
+        constexpr std::size_t kSlice = 64 * 1024;
+        for (std::size_t at = 0; at < Length; at += kSlice) {
+          breaks.Append(Text, Bytes + at, std::min(kSlice, Length - at));
+          guess.Read(Text);
+        }
         done += Length;
         if (Progress && size > 0) Progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(size)));
         return true;
       });
+  if (read) CodePage = guess.Finish(Text, DefaultCodePage());
+  return read;
 }
 
 TDocumentReader::TDocumentReader(const String& Path, std::function<void()> Done, std::function<void()> Progressed)

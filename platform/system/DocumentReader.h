@@ -1,7 +1,8 @@
 #pragma once
 // Reading a document's file: its bytes with CR LF line breaks, read piece by piece with its
 // progress and a way to stop, on a thread of its own (TDocumentReader) so that the windows go
-// on while a large file comes in. The text is made once, in its final place: no second copy.
+// on while a large file comes in. The text is made once, in its final place: no second copy;
+// the same pass decides the code page of its bytes.
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -22,6 +23,8 @@ struct TDocumentRead {
   AnsiString Text;
   // The offset in the file of its first NUL byte; npos when it has none.
   std::size_t NulAt = AnsiString::npos;
+  // The code page its bytes are in (TCodePageGuess), once read.
+  int CodePage = 0;
   TFileStamp Stamp;
 };
 

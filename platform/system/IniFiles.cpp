@@ -8,6 +8,7 @@
 #include "rtl/Consts.h"
 #include "rtl/SysUtils.h"
 #include "system/CodePage.h"
+#include "system/CodePageGuess.h"
 #include "system/FileIO.h"
 #include "system/QtString.h"
 #include "system/SafeSave.h"
@@ -63,7 +64,10 @@ std::optional<std::string> KeyName(const std::string& body) {
   return Trim(std::string_view(body).substr(0, eq));
 }
 
-std::string ValueOf(const std::string& body) {
+// A file copied from Windows is in Shift-JIS, one made here in UTF-8: each is read in its own.
+int CodePageOf(const std::string& bytes) { return TCodePageGuess::Of(bytes, DefaultCodePage()); }
+
+std::string ValueOf(const std::string& body, int codePage) {
   std::string v = Trim(std::string_view(body).substr(body.find('=') + 1));
   // A value in matching quotes loses them, as the profile functions do.
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -72,7 +76,7 @@ std::string ValueOf(const std::string& body) {
     // Cut on a character boundary of the file's code page.
     std::size_t end = 0;
     while (end < v.size()) {
-      const std::size_t next = end + static_cast<std::size_t>(CharLength(v.data() + end, v.size() - end));
+      const std::size_t next = end + static_cast<std::size_t>(CharLength(v.data() + end, v.size() - end, codePage));
       if (next > kMaxValue) break;
       end = next;
     }
@@ -90,11 +94,12 @@ std::optional<std::string> ReadFileIfAny(const String& path) {
   }
 }
 
-// The file is text in the system code page; names and values cross over as UTF-8.
+// The file is text in its own code page; names and values cross over as UTF-8.
 std::optional<std::string> FindValue(const String& path, const String& sectionUtf8, const String& identUtf8) {
-  const std::string section = Utf8ToCodePage(sectionUtf8), ident = Utf8ToCodePage(identUtf8);
   auto bytes = ReadFileIfAny(path);
   if (!bytes) return std::nullopt;
+  const int codePage = CodePageOf(*bytes);
+  const std::string section = Utf8ToCodePage(sectionUtf8, codePage), ident = Utf8ToCodePage(identUtf8, codePage);
   bool inSection = false;
   for (const Line& l : SplitLines(*bytes)) {
     if (auto s = SectionName(l.Body)) {
@@ -102,7 +107,7 @@ std::optional<std::string> FindValue(const String& path, const String& sectionUt
       continue;
     }
     if (!inSection) continue;
-    if (auto k = KeyName(l.Body); k && SameText(*k, ident)) return CodePageToUtf8(ValueOf(l.Body));
+    if (auto k = KeyName(l.Body); k && SameText(*k, ident)) return CodePageToUtf8(ValueOf(l.Body, codePage), codePage);
   }
   return std::nullopt;
 }
@@ -161,8 +166,6 @@ bool TIniFile::ValueExists(const String& Section, const String& Ident) const {
 }
 
 void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, const String& ValueUtf8) {
-  const std::string Section = Utf8ToCodePage(SectionUtf8), Ident = Utf8ToCodePage(IdentUtf8),
-                    Value = Utf8ToCodePage(ValueUtf8);
   std::string bytes;
   if (QFile::exists(ToQString(FFileName))) {
     try {
@@ -171,6 +174,9 @@ void TIniFile::WriteString(const String& SectionUtf8, const String& IdentUtf8, c
       throw EIniFileException(SIniFileWriteError(FFileName));
     }
   }
+  const int codePage = CodePageOf(bytes);
+  const std::string Section = Utf8ToCodePage(SectionUtf8, codePage), Ident = Utf8ToCodePage(IdentUtf8, codePage),
+                    Value = Utf8ToCodePage(ValueUtf8, codePage);
   std::vector<Line> lines = SplitLines(bytes);
   // New lines follow the file's own line breaks; a new file gets CR LF.
   std::string brk = "\r\n";
