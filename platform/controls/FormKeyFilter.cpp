@@ -45,6 +45,8 @@ bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   // The code the focused control gets too (a shifted digit still names its digit key).
   Word key = VirtualKeyOf(ke);
   if (key == 0) return false;
+  // Heard already by this very code (Zenkaku/Hankaku, a modifier): the late key adds nothing.
+  if (arrival.Late && arrival.Key == key) return false;
   TShiftState shift = ShiftStateFromQt(ke->modifiers());
   return FForm->HandleKey(key, shift);
 }

@@ -86,7 +86,7 @@ TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
   // The input method answers in order: the keys before this one that it kept were taken.
   for (auto before = FPending.begin(); before != it; ++before)
     if (!before->Heard) Take(*before);
-  const TArrival arrival{it->Heard, it->Sound};
+  const TArrival arrival{it->Heard, it->Sound, it->Key};
   FPending.erase(FPending.begin(), it + 1);
   Schedule();
   return arrival;

@@ -7,8 +7,10 @@
 // input method took it, and the window hears it as VK_PROCESSKEY (the input method's own on/off
 // keys under their own codes). A key that draws no word at all within a short while is taken to
 // be the input method's too, so that it sounds at once; should the key still come back later,
-// the window gets it then, once, without its sound starting again. Ctrl, Alt and the keys held
-// with them are not guessed: they wait for the input method's answer.
+// the window gets it then, once, without its sound starting again; the form does not hear it a
+// second time when it was heard by its own code already (the input method's on/off keys, the
+// modifiers). Ctrl, Alt and the keys held with them are not guessed: they wait for the input
+// method's answer.
 // Without an X connection (Wayland, offscreen) it sees nothing and every key is the window's own.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -38,6 +40,7 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
   struct TArrival {
     bool Late = false;  // the key was heard as taken before it came back
     std::string Sound;  // what it was heard with then
+    Word Key = 0;       // the code it was heard by then
   };
   // A key press event reached the program.
   TArrival Arrived(const QKeyEvent* Event);

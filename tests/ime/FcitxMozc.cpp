@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -476,7 +477,17 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
       {"a letter it composes", true, "k", true, {VK_PROCESSKEY}, {"TAP"}},
       {"a letter it hands back", false, "x", true, {VK_PROCESSKEY, 'X'}, {"TAP"}},
       {"Ctrl+S it hands back", false, "ctrl+s", false, {VK_CONTROL}, {}},
+      {"Shift it hands back", false, "shift", true, {VK_SHIFT}, {"TAP"}},
   };
+  // Shift comes back to the memo's window late, but was heard by its own code already.
+  struct TShiftSeen : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Shift) ++Count;
+      return false;
+    }
+  } shiftSeen;
+  Form1->Memo1->Window()->installEventFilter(&shiftSeen);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.What);
     ASSERT_EQ(QProcess::execute("fcitx5-remote", {r.On ? "-o" : "-c"}), 0);
@@ -492,6 +503,8 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
     ASSERT_TRUE(sent);
     if (r.On) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, Patience));
+    } else if (r.Key == "shift") {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return shiftSeen.Count > 0; }, Patience)) << "Shift never came back";
     } else if (r.Guessed) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "x"; }, Patience))
           << Form1->Memo1->Text();
