@@ -37,6 +37,22 @@ if [ "${1:-}" = "--inner" ]; then
   for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
   [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$WORK/display")"
+  # Xvfb's keyboard has no Zenkaku_Hankaku key: xdotool would lend it a spare key code for each
+  # press and take it back at once, and a program that reads the key map a moment later (on a
+  # loaded machine) finds nothing there. A Japanese keyboard has the key for good; so does this one.
+  python3 - <<'PY' || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+ZENKAKU_HANKAKU, SPARE_CODE = 0xFF2A, 120
+if not x.XKeysymToKeycode(display, ZENKAKU_HANKAKU):
+    x.XChangeKeyboardMapping(display, SPARE_CODE, 1, (ctypes.c_ulong * 1)(ZENKAKU_HANKAKU), 1)
+    x.XSync(display, 0)
+PY
 
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
   pids+=($!)
