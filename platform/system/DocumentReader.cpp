@@ -1,7 +1,5 @@
 #include "system/DocumentReader.h"
 
-#include <sys/mman.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
@@ -10,18 +8,6 @@
 #include "system/CodePage.h"
 #include "system/CodePageGuess.h"
 #include "system/LineBreaks.h"
-
-namespace {
-// A large text's room in huge pages where the system gives them on request: writing it then
-// costs a page fault every 2 MB instead of every 4 KB.
-void AskForHugePages(const AnsiString& Text) {
-  constexpr std::uintptr_t kHuge = 2u << 20;
-  if (Text.capacity() < 4 * kHuge) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(Text.data());
-  const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1), to = (begin + Text.capacity()) & ~(kHuge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-}  // namespace
 
 bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, const std::function<void(double)>& Progress) {
   TLineBreakNormalizer breaks;
@@ -34,7 +20,6 @@ bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, con
         // Room for the breaks that grow: kept as capacity only, it costs no memory until
         // written, and the memo later takes what is left as the room for its edits.
         Text.reserve(static_cast<std::size_t>(Size + Size / 2 + 64));
-        AskForHugePages(Text);
       },
       [&](const char* Bytes, std::size_t Length) {
         if (Cancel && Cancel->load(std::memory_order_relaxed)) return false;
