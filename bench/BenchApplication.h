@@ -24,6 +24,13 @@ inline void InitializeBenchApplication(const QTemporaryDir& Folder) {
   setenv("XDG_STATE_HOME", QFile::encodeName(Folder.path()).constData(), 1);
 }
 
+// A state folder of its own for one window of the program: the recovery copy of what a benchmark
+// typed into one window is not offered to the next one (its question would wait for ever).
+struct TBenchStateFolder {
+  QTemporaryDir Dir;
+  TBenchStateFolder() { setenv("XDG_STATE_HOME", QFile::encodeName(Dir.path()).constData(), 1); }
+};
+
 // Qt on the offscreen platform (unless another is asked for), the application object, then the
 // benchmarks.
 inline int RunBenchmarksWithApplication(int argc, char** argv) {

@@ -45,6 +45,7 @@ std::string ShiftJisFileOf(int Megabytes) {
 
 // The main window with the file read in, shown at 1024x768.
 struct Window {
+  TBenchStateFolder State;
   explicit Window(int Megabytes, bool ShiftJis = false) {
     Application->SetParams({ShiftJis ? ShiftJisFileOf(Megabytes) : FileOf(Megabytes)});
     Application->CreateForm(Form1);

@@ -81,6 +81,7 @@ void WaitStarted() {
 }
 
 struct Window {
+  TBenchStateFolder State;
   Window() {
     Application->CreateForm(Form1);
     Form1->Show();
