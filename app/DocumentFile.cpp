@@ -21,10 +21,3 @@ AnsiString ReadDocumentFile(const String& Path, std::size_t* NulAt, TFileStamp* 
 }
 
 TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text) { return SaveFileSafely(Path, Text); }
-
-String FolderOf(const String& Path) {
-  const std::size_t slash = Path.rfind('/');
-  if (slash == String::npos) return "";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing the document's file, and the folder of a path.
+// Reading and writing the document's file.
 #include <cstddef>
 
 #include "rtl/Types.h"
@@ -17,7 +17,3 @@ AnsiString ReadDocumentFile(const String& Path, std::size_t* NulAt = nullptr,
 // Writes Text byte for byte by a safe save: a failed write leaves the old file intact.
 // Gives the stamp of the file written. Raises EFCreateError naming the file.
 TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text);
-
-// The folder of a path: everything before its last "/", "/" for a file in the root, and
-// empty for a bare name.
-String FolderOf(const String& Path);

@@ -91,8 +91,8 @@ void TForm1::FormCreate(TObject* Sender) {
   if (const String arg = ParamStr(1); !arg.empty())
     ReadFile(arg, [this, arg] {
       SetCaption(arg);
-      OpenDialog1->InitialDir = FolderOf(arg);
-      SaveDialog1->InitialDir = FolderOf(arg);
+      OpenDialog1->InitialDir = FolderOfPath(arg);
+      SaveDialog1->InitialDir = FolderOfPath(arg);
       Recovery->Offer();
     });
   else
@@ -110,7 +110,7 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   if (!MemoIni) return;
   try {
     // The config folder is made on the first close; if it cannot be, the write says so.
-    ForceDirectories(FolderOf(MemoIni->FileName()));
+    ForceDirectories(FolderOfPath(MemoIni->FileName()));
     MemoIni->WriteInteger("data", "width", Width());
     MemoIni->WriteInteger("data", "height", Height());
     MemoIni->WriteString("data", "fontname", Memo1->Font()->Name());
@@ -307,7 +307,7 @@ void TForm1::WMDropFiles(TMessage& Message) {
   if (path.empty() || !ConfirmDiscard()) return;
   ReadFile(path, [this, path] {
     SetCaption(path);
-    SaveDialog1->InitialDir = FolderOf(path);
+    SaveDialog1->InitialDir = FolderOfPath(path);
     Recovery->Offer();
   });
 }

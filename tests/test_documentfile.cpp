@@ -9,6 +9,7 @@
 #include "rtl/Rounding.h"
 #include "rtl/SysUtils.h"
 #include "system/LineBreaks.h"
+#include "system/Paths.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ TEST(DocumentFile, LineBreaksBecomeCrLf) {
 }
 
 TEST(DocumentFile, FoldersOfPaths) {
-  EXPECT_EQ(FolderOf("/home/u/docs/a.txt"), "/home/u/docs");
-  EXPECT_EQ(FolderOf("/a.txt"), "/");
-  EXPECT_EQ(FolderOf("a.txt"), "");
-  EXPECT_EQ(FolderOf("sub/a.txt"), "sub");
+  EXPECT_EQ(FolderOfPath("/home/u/docs/a.txt"), "/home/u/docs");
+  EXPECT_EQ(FolderOfPath("/a.txt"), "/");
+  EXPECT_EQ(FolderOfPath("a.txt"), ".");
+  EXPECT_EQ(FolderOfPath("sub/a.txt"), "sub");
 }
 
 TEST(DocumentFile, RoundingTakesHalvesToTheEvenNeighbour) {

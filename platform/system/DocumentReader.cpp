@@ -14,7 +14,7 @@ bool TDocumentRead::Run(const String& Path, const std::atomic<bool>* Cancel, con
   TCodePageGuess guess;
   std::uint64_t size = 0, done = 0;
   const bool read = ReadFilePieces(
-      Path, 0x7FFFFFFEull, &Stamp,
+      Path, MaxTextBytes, &Stamp,
       [&](std::uint64_t Size) {
         size = Size;
         // Room for the breaks that grow: kept as capacity only, it costs no memory until
@@ -45,7 +45,7 @@ TDocumentReader::TDocumentReader(const String& Path, std::function<void()> Done,
     : Path(Path), FDone(std::move(Done)), FProgressed(std::move(Progressed)) {}
 
 void TDocumentReader::Start() {
-  if (FThread.joinable() || FEnded) return;
+  if (FThread.joinable() || FResultReady) return;
   // Words to the application's thread, where the reader lives: they are heard only while it does.
   QObject* receiver = QCoreApplication::instance();
   std::shared_ptr<bool> alive = FAlive;
@@ -71,7 +71,7 @@ void TDocumentReader::Start() {
         [this, alive] {
           if (!*alive) return;
           FThread.join();
-          FEnded = true;
+          FResultReady = true;
           if (!FCancel && FDone) FDone();
         },
         Qt::QueuedConnection);

@@ -44,7 +44,9 @@ class TDocumentReader {
   double Progress() const { return FProgress.load(std::memory_order_relaxed); }
   // Stops the read; Done will not run.
   void Cancel();
-  bool Ended() const { return FEnded; }
+  // True once the read's end has reached the reader's thread (Done ran, or was skipped after
+  // Cancel): Result may be asked from then on.
+  bool ResultReady() const { return FResultReady; }
   // Once Done has run: the read, whose text the caller takes. Rethrows the read's error.
   TDocumentRead& Result();
 
@@ -53,7 +55,7 @@ class TDocumentReader {
   std::exception_ptr FError;
   std::atomic<bool> FCancel{false};
   std::atomic<double> FProgress{0.0};
-  bool FEnded = false;
+  bool FResultReady = false;
   std::function<void()> FDone, FProgressed;
   // The worker's words are heard on the reader's thread only while this holds (it is touched
   // on that thread alone).

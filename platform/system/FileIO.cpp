@@ -8,16 +8,7 @@
 #include <memory>
 
 #include "rtl/Consts.h"
-
-namespace {
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int Fd;
-  ~Descriptor() {
-    if (Fd >= 0) ::close(Fd);
-  }
-};
-}  // namespace
+#include "system/FileDescriptor.h"
 
 TFileStamp MakeFileStamp(const struct stat& St) {
   return TFileStamp{static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino),
@@ -40,10 +31,10 @@ bool ReadFilePieces(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stam
     throw EFOpenError(SSentence(Message + Reason));
   };
   // Not blocking: a pipe opened for reading would wait for a writer before it is refused.
-  const Descriptor file{::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.Fd < 0) fail(SFOpenError(Path), errno == EISDIR ? String(SIsAFolder) : SysErrorMessage(errno));
+  const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.Get() < 0) fail(SFOpenError(Path), errno == EISDIR ? String(SIsAFolder) : SysErrorMessage(errno));
   struct stat st;
-  if (::fstat(file.Fd, &st) != 0) fail(SFOpenError(Path), SysErrorMessage(errno));
+  if (::fstat(file.Get(), &st) != 0) fail(SFOpenError(Path), SysErrorMessage(errno));
   if (S_ISDIR(st.st_mode)) fail(SFOpenError(Path), SIsAFolder);
   // Devices and pipes never end or block; only plain files hold a document.
   if (!S_ISREG(st.st_mode)) fail(SFOpenError(Path), SNotARegularFile);
@@ -53,7 +44,7 @@ bool ReadFilePieces(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stam
   std::unique_ptr<char[]> chunk(new char[1u << 20]);
   std::uint64_t total = 0;
   for (;;) {
-    const ssize_t n = ::read(file.Fd, chunk.get(), 1u << 20);
+    const ssize_t n = ::read(file.Get(), chunk.get(), 1u << 20);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(SFReadError(Path), SysErrorMessage(errno));

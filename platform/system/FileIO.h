@@ -7,6 +7,7 @@
 
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
+#include "system/TextLimit.h"
 
 struct stat;
 
@@ -24,7 +25,7 @@ std::optional<TFileStamp> FileStampOf(const String& Path);
 // Reads every byte of an existing file. Raises EFOpenError naming the file when it cannot
 // be opened or read, or when it is larger than MaxBytes. Stamp, when given, receives the
 // stamp of the file read.
-std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes = 0x7FFFFFFEull, TFileStamp* Stamp = nullptr);
+std::string ReadFileBytes(const String& Path, std::uint64_t MaxBytes = MaxTextBytes, TFileStamp* Stamp = nullptr);
 // The same read piece by piece: Start hears the file's size once it is open, Piece each piece
 // as it comes and may stop the read by returning false (the result is then false too).
 bool ReadFilePieces(const String& Path, std::uint64_t MaxBytes, TFileStamp* Stamp,
