@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,24 +30,6 @@ using namespace save;
 
 namespace {
 
-// Extended attributes (ACLs among them) of one file onto another; false if any is refused.
-bool CopyAttributes(int from, int to) {
-  ssize_t size = ::flistxattr(from, nullptr, 0);
-  if (size < 0) return errno == ENOTSUP;
-  if (size == 0) return true;
-  std::vector<char> names(static_cast<std::size_t>(size));
-  size = ::flistxattr(from, names.data(), names.size());
-  if (size < 0) return false;
-  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
-    const ssize_t len = ::fgetxattr(from, name, nullptr, 0);
-    if (len < 0) return false;
-    std::vector<char> value(static_cast<std::size_t>(len) + 1);
-    const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
-    if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
-  }
-  return true;
-}
-
 // The path still names the file the descriptor holds (its folder was not removed or
 // replaced meanwhile).
 void CheckStillThere(const String& path, int fd) {
@@ -64,15 +45,22 @@ void CheckStillThere(const String& path, int fd) {
 bool ReplaceByRename(const String& target, const std::string& bytes, const struct stat* old, int oldFd, int& whyNot,
                      struct stat& written) {
   const String folder = FolderOfPath(target);
-  String temp = TempTemplate(target);
-  TFileDescriptor fd(::mkostemps(temp.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC));
-  if (!fd.Valid()) {
-    whyNot = errno;
-    return false;
+  String temp;
+  TFileDescriptor fd;
+  for (int tries = 0;; ++tries) {
+    temp = TempTemplate(target);
+    fd.Reset(::mkostemps(temp.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC));
+    if (!fd.Valid()) {
+      whyNot = errno;
+      return false;
+    }
+    if (LockedAsCreated(fd.Get(), temp, [&](struct stat& St) { return ::lstat(temp.c_str(), &St); })) break;
+    if (tries == 100) {
+      whyNot = EBUSY;
+      return false;
+    }
   }
   TRemover removeTemp(temp);
-  // Tells a later save's clean-up that this file is at work.
-  ::flock(fd.Get(), LOCK_EX | LOCK_NB);
   auto refuse = [&] {
     whyNot = errno;
     return false;
@@ -120,7 +108,7 @@ void WriteInPlace(const String& target, TFileDescriptor& fd, const struct stat& 
     Close(fd);
   } catch (SaveFault& f) {
     if (fd.Valid()) {
-      const TFileDescriptor from(::open(backup.c_str(), O_RDONLY | O_CLOEXEC));
+      const TFileDescriptor from(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
       try {
         if (from.Valid()) {
           CopyContent(from.Get(), fd.Get());
@@ -137,19 +125,37 @@ void WriteInPlace(const String& target, TFileDescriptor& fd, const struct stat& 
   ::unlink(backup.c_str());
 }
 
+void RefuseUnlessPlain(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) Fail(SLinkNotWrittenThrough);
+  if (S_ISDIR(st.st_mode)) Fail(SIsAFolder);
+  if (!S_ISREG(st.st_mode)) Fail(SNotARegularFile);
+}
+
 // Opens an existing target for writing (which also proves we may), refusing folders,
-// devices and links. Holds nothing when there is no file yet.
+// devices and links. Holds nothing when there is no file yet. The name is looked at first
+// only so that a device is not opened; what counts is the file opened: without following a
+// link and without waiting (a FIFO swapped in meanwhile would block the save for good), its
+// status taken from the descriptor.
 TFileDescriptor OpenExisting(const String& target, struct stat& st) {
   if (::lstat(target.c_str(), &st) != 0) {
     if (errno == ENOENT) return TFileDescriptor();
     Fail(errno);
   }
-  if (S_ISLNK(st.st_mode)) Fail(SLinkNotWrittenThrough);
-  if (S_ISDIR(st.st_mode)) Fail(SIsAFolder);
-  if (!S_ISREG(st.st_mode)) Fail(SNotARegularFile);
-  TFileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.Valid()) Fail(errno);
+  RefuseUnlessPlain(st);
+  Moment(TSaveMoment::OpeningTarget, target);
+  TFileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    if (errno == ENOENT) return TFileDescriptor();
+    if (errno == ELOOP) Fail(SLinkNotWrittenThrough);
+    if (errno == EISDIR) Fail(SIsAFolder);
+    // A FIFO without a reader, or a socket.
+    if (errno == ENXIO || errno == EOPNOTSUPP) Fail(SNotARegularFile);
+    Fail(errno);
+  }
   if (::fstat(fd.Get(), &st) != 0) Fail(errno);
+  RefuseUnlessPlain(st);
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno);
   return fd;
 }
 
@@ -206,8 +212,11 @@ void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Priva
 void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Bytes, const String& Path) {
   const struct timespec start = Now();
   try {
-    const int listed = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed >= 0) RemoveLeftoversIn(::fdopendir(listed), start);
+    TFileDescriptor listed(::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (DIR* d = listed.Valid() ? ::fdopendir(listed.Get()) : nullptr) {
+      listed.Release();
+      RemoveLeftoversIn(d, start);
+    }
     // The temporary file's name as mkostemps would make it; there is no such call relative to
     // a folder's descriptor.
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -223,6 +232,10 @@ void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Byt
       temp += kTempSuffix;
       fd.Reset(::openat(Folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (!fd.Valid() && errno != EEXIST) Fail(errno);
+      if (fd.Valid() && !LockedAsCreated(fd.Get(), Path, [&](struct stat& St) {
+            return ::fstatat(Folder, temp.c_str(), &St, AT_SYMLINK_NOFOLLOW);
+          }))
+        fd.Reset();
     }
     struct RemoveAt {
       int Folder;
@@ -231,7 +244,6 @@ void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Byt
         if (Name) ::unlinkat(Folder, Name->c_str(), 0);
       }
     } removeTemp{Folder, &temp};
-    ::flock(fd.Get(), LOCK_EX | LOCK_NB);
     // Open to the user alone whatever the umask made of it.
     if (::fchmod(fd.Get(), 0600) != 0) Fail(errno);
     WriteAt(fd.Get(), Bytes.data(), Bytes.size(), 0);

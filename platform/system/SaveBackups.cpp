@@ -57,7 +57,8 @@ String NewBackupInCache(const String& Target, TFileDescriptor& Out) {
 }  // namespace
 
 String MakeBackup(const String& Target, const struct stat& Old) {
-  const TFileDescriptor in(::open(Target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Not waiting: a FIFO swapped in for the file is refused by the check below, not waited on.
+  const TFileDescriptor in(::open(Target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!in.Valid()) Fail(errno);
   struct stat st;
   if (::fstat(in.Get(), &st) != 0) Fail(errno);

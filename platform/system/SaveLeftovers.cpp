@@ -10,6 +10,7 @@
 #include "system/FileDescriptor.h"
 #include "system/SameFile.h"
 #include "system/SaveNames.h"
+#include "system/SaveSteps.h"
 
 namespace save {
 namespace {
@@ -30,6 +31,13 @@ void RemoveLeftoversIn(DIR* Folder, const struct timespec& Start) {
     }
     ::unlinkat(dfd, name, 0);
   });
+}
+
+bool LockedAsCreated(int Fd, const String& Name, const std::function<int(struct stat&)>& NameStat) {
+  Moment(TSaveMoment::TempCreated, Name);
+  struct stat named, held;
+  return ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &held) == 0 && NameStat(named) == 0 &&
+         SameFile(named, held);
 }
 
 void RemoveLeftovers(const String& Folder, const struct timespec& Start) {

@@ -1,16 +1,31 @@
 #include "system/SaveSteps.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <vector>
 
 #include "rtl/Consts.h"
 #include "rtl/SysUtils.h"
 
+namespace {
+std::function<void(TSaveMoment, const String&)>& MomentHook() {
+  static std::function<void(TSaveMoment, const String&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetSaveMomentHook(std::function<void(TSaveMoment, const String& Path)> Hook) { MomentHook() = std::move(Hook); }
+
 namespace save {
+
+void Moment(TSaveMoment At, const String& Path) {
+  if (const auto& hook = MomentHook()) hook(At, Path);
+}
 
 void Fail(int Error) { throw SaveFault{Error, ""}; }
 void Fail(const String& Why) { throw SaveFault{0, Why}; }
@@ -69,6 +84,24 @@ void CopyContent(int From, int To) {
     at += n;
   }
   if (::ftruncate(To, at) != 0) Fail(errno);
+}
+
+// Extended attributes (ACLs among them) of one file onto another; false if any is refused.
+bool CopyAttributes(int from, int to) {
+  ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  if (size == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::flistxattr(from, names.data(), names.size());
+  if (size < 0) return false;
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    const ssize_t len = ::fgetxattr(from, name, nullptr, 0);
+    if (len < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(len) + 1);
+    const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+    if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+  }
+  return true;
 }
 
 TRemover::~TRemover() {

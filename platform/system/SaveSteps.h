@@ -6,6 +6,7 @@
 
 #include "rtl/Types.h"
 #include "system/FileDescriptor.h"
+#include "system/SafeSave.h"
 
 namespace save {
 
@@ -20,6 +21,9 @@ struct SaveFault {
 // "Cannot create Path" with the fault's reason, as one sentence.
 String CannotCreate(const String& Path, const SaveFault& Fault);
 
+// Lets a test's hook act at this moment (SetSaveMomentHook).
+void Moment(TSaveMoment At, const String& Path);
+
 void WriteAt(int Fd, const char* Bytes, std::size_t Length, off_t At);
 void Sync(int Fd);
 // Closes Fd now, failing when the close reports a lost write.
@@ -29,6 +33,9 @@ void Close(TFileDescriptor& Fd);
 void SyncFolder(const String& Folder, int File);
 // Copies every byte of one descriptor into another from the start, and cuts the rest.
 void CopyContent(int From, int To);
+
+// Extended attributes (ACLs among them) of one file onto another; false if any is refused.
+bool CopyAttributes(int From, int To);
 
 // Removes a file on the way out unless told to keep it.
 class TRemover {
