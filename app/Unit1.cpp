@@ -44,6 +44,9 @@ bool MemoHolds(const TMemo& Memo, const AnsiString& Text) {
 
 constexpr Integer kShadeHeight = 40;
 
+// The dialogs' folder for a file: none for a bare name, which leaves the dialog its own.
+String DialogFolderOf(const String& Path) { return Path.find('/') == String::npos ? String() : FolderOfPath(Path); }
+
 // The 1-based byte position of the first occurrence of Needle that starts on a character
 // boundary, or 0.
 Integer FindOnCharBoundary(const AnsiString& Text, const AnsiString& Needle) {
@@ -89,8 +92,8 @@ void TForm1::FormCreate(TObject* Sender) {
   if (const String arg = ParamStr(1); !arg.empty())
     ReadFile(arg, [this, arg] {
       SetCaption(arg);
-      OpenDialog1->InitialDir = FolderOfPath(arg);
-      SaveDialog1->InitialDir = FolderOfPath(arg);
+      OpenDialog1->InitialDir = DialogFolderOf(arg);
+      SaveDialog1->InitialDir = DialogFolderOf(arg);
       Recovery->Offer();
     });
   else
@@ -326,7 +329,7 @@ void TForm1::WMDropFiles(TMessage& Message) {
   if (path.empty() || !ConfirmDiscard()) return;
   ReadFile(path, [this, path] {
     SetCaption(path);
-    SaveDialog1->InitialDir = FolderOfPath(path);
+    SaveDialog1->InitialDir = DialogFolderOf(path);
     Recovery->Offer();
   });
 }

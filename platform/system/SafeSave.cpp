@@ -23,6 +23,7 @@
 #include "system/SaveBackups.h"
 #include "system/SaveLeftovers.h"
 #include "system/SaveLinks.h"
+#include "system/SaveMoments.h"
 #include "system/SaveNames.h"
 #include "system/SaveSteps.h"
 

@@ -2,13 +2,14 @@
 // Saving a whole file so that a failure at any moment leaves the old file as it was, and is
 // always reported. Symbolic links are followed and kept. Every write, flush and close is
 // checked, and the data reaches the disk before the old file is given up.
-#include <functional>
 #include <vector>
 
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "system/FileIO.h"
 #include "system/Paths.h"
+#include "system/SaveBackups.h"
+#include "system/SaveMoments.h"
 
 // A user's file. When the target keeps its identity under a rename (a plain file with one
 // link, whose owner, group, permissions and extended attributes the new file can take), the
@@ -31,19 +32,3 @@ void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Priva
 // and renamed relative to it, so that no change of the names above it can lead the file
 // elsewhere; always private. Path names the file in the message of EFCreateError.
 void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Bytes, const String& Path);
-
-// For tests: the moments of a save at which a test may change the files, as another program
-// could between two steps. Called on the saving thread with the path concerned; null: none.
-enum class TSaveMoment {
-  OpeningTarget,  // the existing file is about to be opened for writing
-  TempCreated,    // a temporary file was just created, before its lock
-};
-void SetSaveMomentHook(std::function<void(TSaveMoment, const String& Path)> Hook);
-
-// Backups of the file at Path that a failed save of ours left (beside it and in the cache
-// folder), for telling the user where the old content is.
-std::vector<String> BackupsOf(const String& Path);
-
-// Where backups go when the file's own folder cannot take one:
-// $XDG_CACHE_HOME/morva-typewriter (or ~/.cache/morva-typewriter).
-String BackupFolder();

@@ -14,7 +14,6 @@
 #include "system/FileDescriptor.h"
 #include "system/Fnv1a.h"
 #include "system/Paths.h"
-#include "system/SafeSave.h"
 #include "system/SameFile.h"
 #include "system/SaveLinks.h"
 #include "system/SaveNames.h"

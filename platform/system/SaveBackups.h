@@ -1,10 +1,19 @@
 #pragma once
-// Backups of a file written in place (the save's own files use it; BackupsOf and BackupFolder
-// are declared in SafeSave.h): a new private file beside the target, or in the user's cache
-// folder when that is not possible.
+// Backups of a file written in place: a new private file beside the target, or in the user's
+// cache folder when that is not possible. MakeBackup is for the save's own files.
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "rtl/Types.h"
+
+// Backups of the file at Path that a failed save of ours left (beside it and in the cache
+// folder), for telling the user where the old content is.
+std::vector<String> BackupsOf(const String& Path);
+
+// Where backups go when the file's own folder cannot take one:
+// $XDG_CACHE_HOME/morva-typewriter (or ~/.cache/morva-typewriter).
+String BackupFolder();
 
 namespace save {
 

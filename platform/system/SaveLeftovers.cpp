@@ -10,7 +10,7 @@
 #include "system/FileDescriptor.h"
 #include "system/SameFile.h"
 #include "system/SaveNames.h"
-#include "system/SaveSteps.h"
+#include "system/SaveMoments.h"
 
 namespace save {
 namespace {

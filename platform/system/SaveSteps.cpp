@@ -12,20 +12,7 @@
 #include "rtl/Consts.h"
 #include "rtl/SysUtils.h"
 
-namespace {
-std::function<void(TSaveMoment, const String&)>& MomentHook() {
-  static std::function<void(TSaveMoment, const String&)> hook;
-  return hook;
-}
-}  // namespace
-
-void SetSaveMomentHook(std::function<void(TSaveMoment, const String& Path)> Hook) { MomentHook() = std::move(Hook); }
-
 namespace save {
-
-void Moment(TSaveMoment At, const String& Path) {
-  if (const auto& hook = MomentHook()) hook(At, Path);
-}
 
 void Fail(int Error) { throw SaveFault{Error, ""}; }
 void Fail(const String& Why) { throw SaveFault{0, Why}; }

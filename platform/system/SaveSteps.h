@@ -6,7 +6,6 @@
 
 #include "rtl/Types.h"
 #include "system/FileDescriptor.h"
-#include "system/SafeSave.h"
 
 namespace save {
 
@@ -20,9 +19,6 @@ struct SaveFault {
 [[noreturn]] void Fail(const String& Why);
 // "Cannot create Path" with the fault's reason, as one sentence.
 String CannotCreate(const String& Path, const SaveFault& Fault);
-
-// Lets a test's hook act at this moment (SetSaveMomentHook).
-void Moment(TSaveMoment At, const String& Path);
 
 void WriteAt(int Fd, const char* Bytes, std::size_t Length, off_t At);
 void Sync(int Fd);
