@@ -1,5 +1,7 @@
 #include "DocumentFile.h"
 
+#include <string>
+
 #include "system/DocumentReader.h"
 #include "system/FileIO.h"
 #include "system/LineBreaks.h"
@@ -20,11 +22,22 @@ AnsiString ReadDocumentFile(const String& Path, std::size_t* NulAt, TFileStamp* 
   return std::move(read.Text);
 }
 
-TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text) { return SaveFileSafely(Path, Text); }
-
-String FolderOf(const String& Path) {
-  const std::size_t slash = Path.rfind('/');
-  if (slash == String::npos) return "";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
+String ChangedWhileReadMessage(const String& Path) {
+  return "ファイル \"" + Path +
+         "\" は、よみこんでいるあいだにほかのプログラムによって変更されました。\n"
+         "よみこんだ内容には、変更の前とあとがまざっているかもしれません。";
 }
+
+String CutReadMessage(const String& Path, std::uint64_t Bytes) {
+  return "ファイル \"" + Path + "\" はシステムのファイルで、終わりがわからないため、先頭の " + std::to_string(Bytes) +
+         " バイトだけをよみこみました。";
+}
+
+String ReadingStatus(std::uint64_t Bytes, bool KeyNotTaken) {
+  String text = "ファイルをよみこんでいます…";
+  if (Bytes != UINT64_MAX) text += " " + std::to_string(Bytes >> 20) + " MB";
+  if (KeyNotTaken) text += " よみこみ中のキー入力はうけつけません";
+  return text + " (Esc でとりやめ)";
+}
+
+TFileStamp WriteDocumentFile(const String& Path, const AnsiString& Text) { return SaveFileSafely(Path, Text); }

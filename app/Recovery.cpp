@@ -11,8 +11,10 @@
 #include "controls/Forms.h"
 #include "rtl/Consts.h"
 #include "system/CodePage.h"
+#include "system/Fnv1a.h"
 #include "system/Folders.h"
 #include "system/SafeSave.h"
+#include "system/TextLimit.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -25,8 +27,8 @@ constexpr auto kLongest = 5s;
 constexpr int kPauseAfterWrite = 4;
 // How often the end of a write is looked for.
 constexpr auto kPoll = 100ms;
-// A copy larger than any document the memo takes is no copy of ours.
-constexpr std::uint64_t kLargestCopy = 0x7FFFFFFEull + 65536;
+// A copy larger than any document the memo takes (and its header) is no copy of ours.
+constexpr std::uint64_t kLargestCopy = MaxTextBytes + 65536;
 
 // "<key>.<token>.recovery" for a copy, "instance.<token>.lock" for a running program's lock.
 constexpr std::string_view kSuffix = ".recovery";
@@ -58,13 +60,7 @@ String NotPrivate(const String& Where) {
 String NoCopies(const String& Why) { return "保存されていない編集の控えを作れません。" + SSentence(Why); }
 
 // FNV-1a, 64 bits: a name of one length for any path.
-String Hash(const String& Key) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : Key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
-}
+String Hash(const String& Key) { return Fnv1aHex<std::uint64_t>(Key); }
 
 // The part of Name between Start and End, or empty when Name is not of that shape.
 String Between(const String& Name, std::string_view Start, std::string_view End) {

@@ -3,6 +3,7 @@
 #include "DocumentFile.h"
 #include "system/FileIO.h"
 #include "system/Folders.h"
+#include "system/Paths.h"
 
 namespace {
 // An installed copy has its desktop entry in the share folder next to its bin folder. Root
@@ -13,8 +14,7 @@ bool IsInstalled(const String& Folder) {
 }  // namespace
 
 String SettingsPathFor(const String& ExeName) {
-  const String dir = FolderOf(ExeName);
-  const String folder = dir.empty() ? String(".") : dir;
+  const String folder = FolderOfPath(ExeName);
   // In a folder others may write (a copy run from /tmp), another user could put a link in
   // memo.ini's place.
   if (DirectoryWritable(folder) && DirectoryPrivate(folder) && !IsInstalled(folder)) return folder == "/" ? "/memo.ini" : folder + "/memo.ini";

@@ -42,9 +42,10 @@ bool MemoHolds(const TMemo& Memo, const AnsiString& Text) {
   return true;
 }
 
-// The status bar while a large file comes in.
-const char* const kReading = "ファイルをよみこんでいます… (Esc でとりやめ)";
 constexpr Integer kShadeHeight = 40;
+
+// The dialogs' folder for a file: none for a bare name, which leaves the dialog its own.
+String DialogFolderOf(const String& Path) { return Path.find('/') == String::npos ? String() : FolderOfPath(Path); }
 
 // The 1-based byte position of the first occurrence of Needle that starts on a character
 // boundary, or 0.
@@ -91,8 +92,8 @@ void TForm1::FormCreate(TObject* Sender) {
   if (const String arg = ParamStr(1); !arg.empty())
     ReadFile(arg, [this, arg] {
       SetCaption(arg);
-      OpenDialog1->InitialDir = FolderOf(arg);
-      SaveDialog1->InitialDir = FolderOf(arg);
+      OpenDialog1->InitialDir = DialogFolderOf(arg);
+      SaveDialog1->InitialDir = DialogFolderOf(arg);
       Recovery->Offer();
     });
   else
@@ -110,7 +111,7 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   if (!MemoIni) return;
   try {
     // The config folder is made on the first close; if it cannot be, the write says so.
-    ForceDirectories(FolderOf(MemoIni->FileName()));
+    ForceDirectories(FolderOfPath(MemoIni->FileName()));
     MemoIni->WriteInteger("data", "width", Width());
     MemoIni->WriteInteger("data", "height", Height());
     MemoIni->WriteString("data", "fontname", Memo1->Font()->Name());
@@ -160,7 +161,17 @@ void TForm1::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     default: sound = "TAP"; break;
   }
   PlaySound(sound, nullptr, SND_RESOURCE | SND_ASYNC);
-  if (Key == VK_ESCAPE && Reading()) CancelReading();
+  if (!Reading()) return;
+  if (Key == VK_ESCAPE) {
+    CancelReading();
+  } else if (!(Shift & (ssCtrl | ssAlt)) && Key != VK_SHIFT &&
+             (Key == VK_SPACE || Key == VK_RETURN || Key == VK_BACK || Key == VK_DELETE || Key == VK_TAB ||
+              Key == VK_PROCESSKEY || (Key >= '0' && Key <= 'Z') || (Key >= 0x60 && Key <= 0x6F) ||
+              (Key >= 0xBA && Key <= 0xE2))) {
+    // The memo is read-only until the text is in: the key is said to be lost, not lost unsaid.
+    FKeyNotTakenWhileReading = true;
+    ShowReadingStatus();
+  }
 }
 
 // ---- the document's file ---------------------------------------------------------------------
@@ -172,6 +183,7 @@ void TForm1::ReadFile(const String& Path, std::function<void()> Then) {
   FReadOnlyBeforeReading = Memo1->ReadOnly();
   // Nothing typed meanwhile could be kept: the text read replaces it.
   Memo1->SetReadOnly(true);
+  FKeyNotTakenWhileReading = false;
   FReading = std::make_unique<TDocumentReader>(Path, [this] { ReadingDone(); }, [this] { ReadingProgressed(); });
   // Not before the window is on the screen: the start-up has the machine to itself.
   AfterFirstPaint([this, number] {
@@ -181,16 +193,24 @@ void TForm1::ReadFile(const String& Path, std::function<void()> Then) {
 
 void TForm1::ReadingProgressed() {
   // Shown only while there is more to come: a small file comes in without a flicker.
-  if (!FReading || FReading->Progress() >= 1.0) return;
-  StatusBar1->SetSimpleText(kReading);
-  StatusBar1->SetProgress(static_cast<Integer>(FReading->Progress() * 100));
+  if (FReading && (!FReading->SizeKnown() || FReading->Progress() < 1.0)) ShowReadingStatus();
+}
+
+void TForm1::ShowReadingStatus() {
+  if (!FReading) return;
+  const bool known = FReading->SizeKnown();
+  StatusBar1->SetSimpleText(ReadingStatus(known ? UINT64_MAX : FReading->BytesRead(), FKeyNotTakenWhileReading));
+  // Without a size there is no share to show, only the bytes.
+  StatusBar1->SetProgress(known ? static_cast<Integer>(FReading->Progress() * 100) : -1);
+  FReadingShown = true;
 }
 
 void TForm1::EndReading() {
   FReading.reset();
   FAfterReading = nullptr;
   Memo1->SetReadOnly(FReadOnlyBeforeReading);
-  if (StatusBar1->Progress() >= 0) {
+  if (FReadingShown) {
+    FReadingShown = false;
     StatusBar1->SetProgress(-1);
     StatusBar1->SetSimpleText("ready");
   }
@@ -207,6 +227,8 @@ void TForm1::ReadingDone() {
   try {
     TDocumentRead& read = reader->Result();
     FFileStamp = read.Stamp;
+    if (read.Changed) MessageDlg(ChangedWhileReadMessage(reader->Path), mtWarning, mbOK, 0);
+    if (read.Cut) MessageDlg(CutReadMessage(reader->Path, SystemFileCap), mtInformation, mbOK, 0);
     if (read.NulAt != AnsiString::npos) MessageDlg(NulInTextMessage(reader->Path, read.NulAt), mtWarning, mbOK, 0);
     if (const std::vector<String> backups = BackupsOf(reader->Path); !backups.empty())
       MessageDlg(SBackupsLeft(backups), mtInformation, mbOK, 0);
@@ -307,7 +329,7 @@ void TForm1::WMDropFiles(TMessage& Message) {
   if (path.empty() || !ConfirmDiscard()) return;
   ReadFile(path, [this, path] {
     SetCaption(path);
-    SaveDialog1->InitialDir = FolderOf(path);
+    SaveDialog1->InitialDir = DialogFolderOf(path);
     Recovery->Offer();
   });
 }

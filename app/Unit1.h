@@ -118,11 +118,14 @@ class TForm1 : public TForm {
   void ReadingProgressed();
   void ReadingDone();
   void EndReading();
+  // The reading's progress (or bytes) in the status bar, and a key that was not taken.
+  void ShowReadingStatus();
   std::unique_ptr<TDocumentReader> FReading;
   std::function<void()> FAfterReading;
   // Counts the reads begun: the end of a read that another has replaced is not heard.
   unsigned FReadingNumber = 0;
   bool FReadOnlyBeforeReading = false;
+  bool FKeyNotTakenWhileReading = false, FReadingShown = false;
 };
 
 // Builds the window's components in stored order, as the form loader does.

@@ -2,6 +2,9 @@
 // questions, drops, reading a large file and closing. Dialogs are answered by a timer as a user
 // would.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include <sys/resource.h>
 
 #include <QAction>
@@ -31,6 +34,7 @@
 #include "Typing.h"
 #include "Waiting.h"
 #include "Unit1.h"
+#include "system/FileIO.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Rounding.h"
 #include "system/CodePage.h"
@@ -552,6 +556,41 @@ TEST_F(MainWindow, EscapeStopsTheReadAndLeavesTheDocumentAsItWas) {
     EXPECT_EQ(Form1->Memo1->Text(), c.before + "!");
     delete Form1;
   }
+}
+
+// The memo takes no key while a file comes in: the status bar says so, and once the text is
+// in, a file that another program changed meanwhile is said to be so at once.
+TEST_F(MainWindow, WhileAFileIsReadAKeyIsSaidNotToBeTakenAndAChangeMeanwhileIsTold) {
+  const QString path = QPath("three.txt");
+  Spit(path, std::string(3u << 20, 'x'));
+  std::atomic<bool> held{false}, release{false};
+  SetReadPieceHook([&](const String&) {
+    if (held.exchange(true)) return;
+    // Another program appends while the first piece is being worked on.
+    QFile f(path);
+    if (f.open(QIODevice::Append)) f.write("more\n");
+    while (!release) std::this_thread::yield();
+  });
+  Application->SetParams({path.toStdString()});
+  Application->CreateForm(Form1);
+  Form1->Show();
+  ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+  ASSERT_TRUE(Form1->Reading());
+  Type("a");
+  EXPECT_TRUE(StatusText().contains(QString::fromUtf8("よみこみ中のキー入力はうけつけません"))) << StatusText().toStdString();
+  ModalAnswer::Press(QMessageBox::Ok);
+  release = true;
+  Settle();
+  SetReadPieceHook(nullptr);
+  ASSERT_FALSE(ModalAnswer::Seen().empty());
+  EXPECT_TRUE(ModalAnswer::Seen().back().Text.contains(QString::fromUtf8("よみこんでいるあいだにほかのプログラムによって変更されました")))
+      << ModalAnswer::Seen().back().Text.toStdString();
+  EXPECT_EQ(Form1->Memo1->Text().substr(0, 3u << 20), std::string(3u << 20, 'x'));
+  EXPECT_EQ(StatusText(), "ready");
+  // The file only grew: saving it now asks nothing.
+  Type("!");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ModalAnswer::Seen().size(), 1u);
 }
 
 TEST_F(MainWindow, ClosingAModifiedDocumentAsks) {

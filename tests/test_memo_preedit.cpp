@@ -379,6 +379,29 @@ TEST_F(MemoPreedit, ACompositionTakesTheSelectionsPlace) {
   }
 }
 
+// After a stray lead byte the selection's removal makes that byte one character with the rest
+// of the line; the commit still lands where the selection began, as typing there would.
+TEST_F(MemoPreedit, ACommitOverASelectionAfterAStrayLeadByteLandsWhereTypingWould) {
+  SetSystemCodePage(CP_SHIFTJIS);
+  for (const bool composeFirst : {false, true}) {
+    SCOPED_TRACE(composeFirst ? "composed, then committed" : "typed");
+    // 0x81 leads nothing: "0" is no trail byte; "d" would be one.
+    memo.SetText("a\x81" "01d");
+    memo.SetSelStart(2);
+    memo.SetSelLength(2);
+    ASSERT_EQ(memo.SelText(), "01");
+    if (composeFirst) {
+      Compose("x", {});
+      Compose("xy", {});
+      Commit("xy");
+    } else {
+      QTest::keyClicks(View(), "xy");
+    }
+    EXPECT_EQ(memo.Text(), "a\x81" "xyd");
+  }
+  SetSystemCodePage(CP_UTF8);
+}
+
 // An input method may send any numbers: formats and replacements at the ends of the
 // integers reach only what lies within the composition and the caret's line.
 TEST_F(MemoPreedit, NumbersAtTheEndsOfTheIntegersStayWithinTheCompositionAndTheLine) {

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdlib>
 #include <random>
 
 #include "memo/Memo.h"
@@ -102,17 +103,20 @@ QString RandomText(std::mt19937& Rng, int MaxPieces) {
   return s;
 }
 
+// Bytes no code page reads as a character where they stand: lead bytes of Shift-JIS and of
+// UTF-8 without their trail, a trail alone, a byte neither code page uses.
+const char* kStrayBytes[] = {"\x81", "\x9F", "\xE3", "\xE3\x81", "\xFC", "\xFF", "\x80"};
+
 struct Params {
   int CodePage;
   int Width;
   bool Wrap;
   unsigned Seed;
+  int Steps = 700;
 };
 
-class RandomEdits : public ::testing::TestWithParam<Params> {};
-
-TEST_P(RandomEdits, ControlAgreesWithByteModel) {
-  const Params prm = GetParam();
+// One run of random edits; a failed assertion ends it.
+void RunRandomEdits(const Params& prm) {
   SetSystemCodePage(prm.CodePage);
   TMemo memo(nullptr);
   memo.Font()->SetName("FixedSys");
@@ -139,7 +143,7 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
   m.History = {m.Text};
   std::mt19937 rng(prm.Seed);
 
-  for (int step = 0; step < 700; ++step) {
+  for (int step = 0; step < prm.Steps; ++step) {
     const unsigned op = rng() % 100;
     std::string what;
     if (op < 25) {
@@ -263,6 +267,13 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
       };
       m.Anchor = snap(a);
       m.Caret = snap(b);
+    } else if (op < 96) {
+      // Raw bytes put in as they are, as a program's EM_REPLACESEL may: a stray lead byte
+      // before a later selection or composition.
+      const AnsiString bytes = kStrayBytes[rng() % std::size(kStrayBytes)];
+      what = "stray bytes";
+      memo.SetSelText(bytes);
+      m.ReplaceSel(bytes);
     } else {
       what = "double-click";
       const int x = static_cast<int>(rng() % static_cast<unsigned>(prm.Width));
@@ -291,6 +302,28 @@ TEST_P(RandomEdits, ControlAgreesWithByteModel) {
             << "step " << step << " " << what;
       }
   }
+}
+
+class RandomEdits : public ::testing::TestWithParam<Params> {};
+
+TEST_P(RandomEdits, ControlAgreesWithByteModel) { RunRandomEdits(GetParam()); }
+
+// Many seeds, for a run by hand (scripts/memo_random.sh): TW_RANDOM_SEEDS seeds of
+// TW_RANDOM_STEPS steps (1,000 by default) in each code page, wrapped at varying widths.
+TEST(RandomEditsMany, ControlAgreesWithByteModel) {
+  const char* seeds = std::getenv("TW_RANDOM_SEEDS");
+  if (!seeds) GTEST_SKIP() << "TW_RANDOM_SEEDS not set";
+  const char* steps = std::getenv("TW_RANDOM_STEPS");
+  const unsigned first = std::getenv("TW_RANDOM_FIRST") ? static_cast<unsigned>(std::atoi(std::getenv("TW_RANDOM_FIRST"))) : 1000;
+  const int count = std::atoi(seeds);
+  for (const int codePage : {CP_SHIFTJIS, CP_UTF8})
+    for (int i = 0; i < count; ++i) {
+      const unsigned seed = first + static_cast<unsigned>(i);
+      const Params prm{codePage, 200 + static_cast<int>(seed % 7) * 37, seed % 5 != 0, seed, steps ? std::atoi(steps) : 1000};
+      SCOPED_TRACE("code page " + std::to_string(codePage) + " seed " + std::to_string(seed));
+      RunRandomEdits(prm);
+      if (HasFatalFailure() || HasFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePagesAndWidths, RandomEdits,

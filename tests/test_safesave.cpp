@@ -19,6 +19,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "AsOrdinaryUser.h"
@@ -546,6 +547,70 @@ TEST_F(Saving, TemporaryFilesThatAKilledSaveLeftGoAtTheNextSave) {
     if (l.nobodys && ::geteuid() != 0) continue;
     EXPECT_EQ(QFileInfo::exists(dir.filePath(l.name)), !l.removed) << l.name;
   }
+}
+
+// Another program swaps the file for a FIFO just before the save opens it: the save refuses
+// it at once instead of waiting for a reader for ever.
+TEST_F(Saving, AFileSwappedForAFifoJustBeforeItIsOpenedIsRefusedWithoutWaiting) {
+  const QString target = dir.filePath("doc.txt");
+  const std::string path = target.toStdString();
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"a document's save", [&] { SaveFileSafely(path, "new\r\n"); }},
+      {"a file of the program's own", [&] { SaveFileAtomically(path, "new\r\n"); }},
+  };
+  for (const auto& [name, save] : saves) {
+    SCOPED_TRACE(name);
+    Spit(target, kOld);
+    SetSaveMomentHook([&](TSaveMoment At, const String& Path) {
+      if (At != TSaveMoment::OpeningTarget || Path != path) return;
+      ::unlink(path.c_str());
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    });
+    try {
+      save();
+      ADD_FAILURE() << "a FIFO was written";
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(std::string(e.what()).find(SNotARegularFile), std::string::npos) << e.what();
+    }
+    SetSaveMomentHook(nullptr);
+    ::unlink(path.c_str());
+  }
+}
+
+// Another save's sweep of leftovers comes between a temporary file's creation and its lock
+// (the file made to look old, as a sweep may judge it): the save still ends well.
+TEST_F(Saving, ASweepBetweenATemporaryFilesCreationAndItsLockDoesNotSpoilTheSave) {
+  const QString target = dir.filePath("doc.txt");
+  const std::string path = target.toStdString();
+  const int folder = ::open(dir.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"a document's save", [&] { SaveFileSafely(path, "new\r\n"); }},
+      {"a file of the program's own", [&] { SaveFileAtomically(path, "new\r\n"); }},
+      {"a file in a folder held open", [&] { SaveFileAtomicallyAt(folder, "doc.txt", "new\r\n", path); }},
+  };
+  for (const auto& [name, save] : saves) {
+    SCOPED_TRACE(name);
+    Spit(target, kOld);
+    int swept = 0;
+    SetSaveMomentHook([&](TSaveMoment At, const String& Temp) {
+      if (At != TSaveMoment::TempCreated || swept++ > 0) return;
+      // Temp names the new file (or, in a folder held open, the target): every temporary file
+      // of the folder is made old, then another save sweeps.
+      for (const QString& n : EntriesOf(dir.path()))
+        if (n.endsWith(".tw-tmp")) {
+          const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+          ::utimensat(AT_FDCWD, dir.filePath(n).toLocal8Bit().constData(), old, 0);
+        }
+      SaveFileAtomically(dir.filePath("other.txt").toStdString(), "other\n");
+    });
+    EXPECT_NO_THROW(save());
+    SetSaveMomentHook(nullptr);
+    EXPECT_EQ(swept, 3) << "the sweep did not come (1, then its own file: 2), or the save made no new file (3)";
+    EXPECT_EQ(Slurp(target), "new\r\n");
+    for (const QString& n : EntriesOf(dir.path())) EXPECT_FALSE(n.endsWith(".tw-tmp")) << n.toStdString();
+  }
+  ::close(folder);
 }
 
 // Opening a file whose failed save left a backup of its old content (beside it, or in the

@@ -42,16 +42,28 @@ void TMemoInput::MethodEvent(const QInputMethodEvent& Event) {
       const Integer count = static_cast<Integer>(QStringToCodePage(removed).size());
       FPane.SetSelection(from, from + count);
     }
+    // Only while the caret stands where the selection's removal left it.
+    const bool commitAtSelection = FCommitAt > sel.Caret && sel.Empty() && Event.replacementLength() <= 0 &&
+                                   Event.replacementStart() == 0 && FCommitAt <= doc.Length() &&
+                                   doc.Snap(FCommitAt) == sel.Caret;
     if (!Event.commitString().isEmpty()) {
       preedit.Clear();
-      FPane.ReplaceSelection(QStringToCodePage(Event.commitString()), TEditKind::Typing);
+      if (commitAtSelection)
+        FPane.Replace(FCommitAt, 0, QStringToCodePage(Event.commitString()), TEditKind::Typing);
+      else
+        FPane.ReplaceSelection(QStringToCodePage(Event.commitString()), TEditKind::Typing);
+      FCommitAt = -1;
     } else if (Event.replacementLength() > 0) {
       FPane.ReplaceSelection("", TEditKind::Other);
+      FCommitAt = -1;
     } else if (!Event.preeditString().isEmpty() && !sel.Empty()) {
       // A composition takes the selection's place, as typing does; what it commits there
       // is undone in one step with it.
       preedit.Clear();
+      FCommitAt = sel.Lo();
       FPane.ReplaceSelection("", TEditKind::SelectionForComposition);
+    } else if (Event.preeditString().isEmpty()) {
+      FCommitAt = -1;
     }
   }
   preedit.Set(Event);

@@ -31,4 +31,8 @@ class TMemoInput {
 
  private:
   TMemoPane& FPane;
+  // Where the selection a composition took away began, byte for byte: its commit lands there,
+  // as typing over the selection would, even when a stray lead byte before it now reads as one
+  // character with what follows and the caret stands before that byte. -1: none.
+  Integer FCommitAt = -1;
 };

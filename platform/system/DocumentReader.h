@@ -4,6 +4,7 @@
 // on while a large file comes in. The text is made once, in its final place: no second copy;
 // the same pass decides the code page of its bytes.
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -15,17 +16,22 @@
 // One read, on whichever thread runs it.
 struct TDocumentRead {
   // Reads the file at Path whole; false when Cancel was set first. Raises EFOpenError or
-  // EFReadError naming the file. Progress, when given, hears the share of the file read after
-  // every piece.
+  // EFReadError naming the file, EFOpenError also as soon as the text with its line breaks
+  // as CR LF would be larger than MaxBytes. Progress, when given, hears the bytes read and
+  // the file's size (0: not known) after every piece.
   bool Run(const String& Path, const std::atomic<bool>* Cancel = nullptr,
-           const std::function<void(double)>& Progress = {});
+           const std::function<void(std::uint64_t Done, std::uint64_t Size)>& Progress = {});
 
+  // The largest text taken, counted after the line breaks became CR LF.
+  std::uint64_t MaxBytes = MaxTextBytes;
   AnsiString Text;
   // The offset in the file of its first NUL byte; npos when it has none.
   std::size_t NulAt = AnsiString::npos;
   // The code page its bytes are in (TCodePageGuess), once read.
   int CodePage = 0;
+  // The file's stamp once read; whether it changed meanwhile or was cut (TReadReport).
   TFileStamp Stamp;
+  bool Changed = false, Cut = false;
 };
 
 class TDocumentReader {
@@ -40,11 +46,17 @@ class TDocumentReader {
   ~TDocumentReader();
 
   const String Path;
-  // The share of the file read so far, from 0 to 1.
+  // The share of the file read so far, from 0 to 1; 0 while its size is not known.
   double Progress() const { return FProgress.load(std::memory_order_relaxed); }
+  // The bytes read so far, and whether the file's size is known (it is not for some files of
+  // the system's, which read on).
+  std::uint64_t BytesRead() const { return FBytesRead.load(std::memory_order_relaxed); }
+  bool SizeKnown() const { return FSizeKnown.load(std::memory_order_relaxed); }
   // Stops the read; Done will not run.
   void Cancel();
-  bool Ended() const { return FEnded; }
+  // True once the read's end has reached the reader's thread (Done ran, or was skipped after
+  // Cancel): Result may be asked from then on.
+  bool ResultReady() const { return FResultReady; }
   // Once Done has run: the read, whose text the caller takes. Rethrows the read's error.
   TDocumentRead& Result();
 
@@ -53,7 +65,9 @@ class TDocumentReader {
   std::exception_ptr FError;
   std::atomic<bool> FCancel{false};
   std::atomic<double> FProgress{0.0};
-  bool FEnded = false;
+  std::atomic<std::uint64_t> FBytesRead{0};
+  std::atomic<bool> FSizeKnown{true};
+  bool FResultReady = false;
   std::function<void()> FDone, FProgressed;
   // The worker's words are heard on the reader's thread only while this holds (it is touched
   // on that thread alone).

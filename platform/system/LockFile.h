@@ -3,6 +3,7 @@
 // held locked (flock) until it is removed. A process that is killed loses its lock with it.
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
+#include "system/FileDescriptor.h"
 
 class TLockFile {
  public:
@@ -19,7 +20,7 @@ class TLockFile {
 
  private:
   String FPath, FToken;
-  int FFd = -1;
+  TFileDescriptor FFd;
 };
 
 // True while a process holds the lock file at Path; false for a missing file or one whose

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "rtl/Consts.h"
+#include "system/Paths.h"
 #include "system/SafeSave.h"
 
 namespace {
@@ -20,20 +21,6 @@ const char* const kWritableByOthers = "ほかのユーザーも書き込める�
 [[noreturn]] void Refuse(const String& Folder, const String& Reason) {
   throw EFCreateError(SFolderNotPrivate(Folder, Reason));
 }
-
-String Joined(const String& Folder, const String& Name) { return Folder == "/" ? "/" + Name : Folder + "/" + Name; }
-
-// Closes the descriptor it holds when it goes.
-struct HeldFd {
-  int Fd = -1;
-  ~HeldFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  void Reset(int New) {
-    if (Fd >= 0) ::close(Fd);
-    Fd = New;
-  }
-};
 
 // The names of the path's folders in order, "." and empty ones left out.
 std::deque<String> PartsOf(const String& Path) {
@@ -73,34 +60,33 @@ TPrivateFolder::TPrivateFolder(String Path) : FPath(std::move(Path)) {
   } else {
     parts = PartsOf(FPath);
   }
-  HeldFd fd;
-  fd.Reset(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Fd < 0) throw EFOpenError(SSentence(SFOpenError(from) + SysErrorMessage(errno)));
-  CheckOnTheWay(fd.Fd, from);
+  TFileDescriptor fd(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) throw EFOpenError(SSentence(SFOpenError(from) + SysErrorMessage(errno)));
+  CheckOnTheWay(fd.Get(), from);
   String shown = from;
   int links = 0;
   while (!parts.empty()) {
     const String part = std::move(parts.front());
     parts.pop_front();
     const bool last = parts.empty();
-    const String here = Joined(shown, part);
-    const auto open = [&] { return ::openat(fd.Fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); };
+    const String here = InFolder(shown, part);
+    const auto open = [&] { return ::openat(fd.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); };
     int next = open();
     if (next < 0 && errno == ENOENT) {
-      if (::mkdirat(fd.Fd, part.c_str(), 0700) != 0 && errno != EEXIST)
+      if (::mkdirat(fd.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
         throw EFCreateError(SSentence(SFCreateError(here) + SysErrorMessage(errno)));
       next = open();
     }
     if (next < 0) {
       const int err = errno;
       struct stat st;
-      const bool link = ::fstatat(fd.Fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      const bool link = ::fstatat(fd.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
       // A link on the way that the user or root made (a home folder's ~/.local kept elsewhere)
       // is followed by hand, its target walked and checked the same way. Never the last one: a
       // link there would lead the copies into someone else's folder.
       if (link && !last && (st.st_uid == ::geteuid() || st.st_uid == 0) && ++links <= 40) {
         std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
-        const ssize_t n = ::readlinkat(fd.Fd, part.c_str(), target.data(), target.size());
+        const ssize_t n = ::readlinkat(fd.Get(), part.c_str(), target.data(), target.size());
         if (n <= 0) throw EFOpenError(SSentence(SFOpenError(here) + SysErrorMessage(n < 0 ? errno : ENOENT)));
         const String to(target.data(), static_cast<std::size_t>(n));
         std::deque<String> more = PartsOf(to);
@@ -108,7 +94,7 @@ TPrivateFolder::TPrivateFolder(String Path) : FPath(std::move(Path)) {
         if (to[0] == '/') {
           fd.Reset(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
           shown = "/";
-          CheckOnTheWay(fd.Fd, shown);
+          CheckOnTheWay(fd.Get(), shown);
         }
         continue;
       }
@@ -118,32 +104,28 @@ TPrivateFolder::TPrivateFolder(String Path) : FPath(std::move(Path)) {
     }
     fd.Reset(next);
     shown = here;
-    if (!last) CheckOnTheWay(fd.Fd, shown);
+    if (!last) CheckOnTheWay(fd.Get(), shown);
   }
   struct stat st;
-  if (::fstat(fd.Fd, &st) != 0 || st.st_uid != ::geteuid()) Refuse(FPath, SForeignFolder);
+  if (::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) Refuse(FPath, SForeignFolder);
   // Ours but open to others (made by hand, or by a wide umask): closed to them.
-  if ((st.st_mode & 077) != 0 && ::fchmod(fd.Fd, 0700) != 0)
+  if ((st.st_mode & 077) != 0 && ::fchmod(fd.Get(), 0700) != 0)
     throw EFCreateError(SSentence(SFCreateError(FPath) + SysErrorMessage(errno)));
-  FFd = std::exchange(fd.Fd, -1);
+  FFd = std::move(fd);
 }
 
-TPrivateFolder::~TPrivateFolder() {
-  if (FFd >= 0) ::close(FFd);
-}
+TPrivateFolder::~TPrivateFolder() = default;
 
 std::vector<String> TPrivateFolder::Names() const {
   std::vector<String> names;
-  const int fd = ::openat(FFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return names;
-  }
+  TFileDescriptor fd(::openat(FFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) return names;
+  DIR* d = ::fdopendir(fd.Get());
+  if (!d) return names;
+  fd.Release();
   while (const dirent* e = ::readdir(d)) {
     struct stat st;
-    if (::fstatat(FFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    if (::fstatat(FFd.Get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
       names.emplace_back(e->d_name);
   }
   ::closedir(d);
@@ -152,21 +134,21 @@ std::vector<String> TPrivateFolder::Names() const {
 
 bool TPrivateFolder::Private(const String& Name) const {
   struct stat st;
-  return ::fstatat(FFd, Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (st.st_mode & 077) == 0;
+  return ::fstatat(FFd.Get(), Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (st.st_mode & 077) == 0;
 }
 
 std::optional<std::string> TPrivateFolder::Read(const String& Name, std::uint64_t MaxBytes) const {
-  const int fd = ::openat(FFd, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const TFileDescriptor fd(::openat(FFd.Get(), Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid()) return std::nullopt;
   struct stat st;
   std::optional<std::string> bytes;
   // Checked on the file opened, not on the name: it cannot be swapped in between.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+  if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
       static_cast<std::uint64_t>(st.st_size) <= MaxBytes) {
     bytes.emplace();
     char chunk[65536];
     for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > MaxBytes) {
         bytes.reset();
@@ -176,12 +158,11 @@ std::optional<std::string> TPrivateFolder::Read(const String& Name, std::uint64_
       bytes->append(chunk, static_cast<std::size_t>(n));
     }
   }
-  ::close(fd);
   return bytes;
 }
 
 void TPrivateFolder::Write(const String& Name, const std::string& Bytes) const {
-  SaveFileAtomicallyAt(FFd, Name, Bytes, PathOf(Name));
+  SaveFileAtomicallyAt(FFd.Get(), Name, Bytes, PathOf(Name));
 }
 
-void TPrivateFolder::Remove(const String& Name) const { ::unlinkat(FFd, Name.c_str(), 0); }
+void TPrivateFolder::Remove(const String& Name) const { ::unlinkat(FFd.Get(), Name.c_str(), 0); }

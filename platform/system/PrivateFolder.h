@@ -8,6 +8,7 @@
 
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
+#include "system/FileDescriptor.h"
 
 class TPrivateFolder {
  public:
@@ -41,5 +42,5 @@ class TPrivateFolder {
 
  private:
   String FPath;
-  int FFd = -1;
+  TFileDescriptor FFd;
 };

@@ -7,6 +7,9 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "system/FileIO.h"
+#include "system/Paths.h"
+#include "system/SaveBackups.h"
+#include "system/SaveMoments.h"
 
 // A user's file. When the target keeps its identity under a rename (a plain file with one
 // link, whose owner, group, permissions and extended attributes the new file can take), the
@@ -29,16 +32,3 @@ void SaveFileAtomically(const String& Path, const std::string& Bytes, bool Priva
 // and renamed relative to it, so that no change of the names above it can lead the file
 // elsewhere; always private. Path names the file in the message of EFCreateError.
 void SaveFileAtomicallyAt(int Folder, const String& Name, const std::string& Bytes, const String& Path);
-
-// Backups of the file at Path that a failed save of ours left (beside it and in the cache
-// folder), for telling the user where the old content is.
-std::vector<String> BackupsOf(const String& Path);
-
-// The file's full path with its folders resolved (the file itself need not exist), so that
-// one file gets one name in the program's own folders; Path as it is when its folder is
-// missing.
-String CanonicalPath(const String& Path);
-
-// Where backups go when the file's own folder cannot take one:
-// $XDG_CACHE_HOME/morva-typewriter (or ~/.cache/morva-typewriter).
-String BackupFolder();
