@@ -171,7 +171,8 @@ void TRecovery::WriteNow() {
   FWriter.Post([folder, name, replaced = FReplaced, copy = std::move(copy), text = std::move(text), base] {
     std::optional<std::string> bytes;
     if (base) bytes = base->Edits(copy, text);
-    folder->Write(name, bytes ? *bytes : FormatRecoveryCopy(copy, text));
+    if (!bytes) bytes = FormatRecoveryCopy(copy, text);
+    folder->Write(name, *bytes);
     // The copies this one replaces go only once it is there: a write that fails (a full
     // disk) throws before, and they stay.
     for (const String& r : replaced) folder->Remove(r);

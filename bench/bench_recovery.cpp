@@ -3,6 +3,7 @@
 // TYPEWRITER_BENCH_GB=1 in the environment), so that copies of it are written meanwhile, against the same typing
 // with no copies kept. Each key's time runs from the key press until its events have been
 // handled: a copy should cost the window's thread nothing that grows with the document. Then:
+//   stall_us       the longest turn of the event loop while typing (a copy's timer included)
 //   first_flush_ms a key just after the read, and the copy written at once as on SIGTERM
 //   flush_ms       the same after the typing
 //   peak_per_file  the process's peak memory above the empty editor's, per byte of the file
@@ -77,12 +78,17 @@ void Typing(benchmark::State& state, bool KeepCopies) {
     state.counters["first_flush_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
   std::vector<double> us;
+  double stall = 0;
   auto next = Clock::now();
   std::size_t k = 0;
   for (auto _ : state) {
     next += std::chrono::milliseconds(33);
     while (Clock::now() < next) {
+      // The copy's timer fires here, between keys: the longest turn of the event loop is what
+      // a key that meets the copy would wait.
+      const auto t0 = Clock::now();
       QApplication::processEvents();
+      stall = std::max(stall, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     const auto t0 = Clock::now();
@@ -96,6 +102,7 @@ void Typing(benchmark::State& state, bool KeepCopies) {
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["p99_us"] = us[us.size() * 99 / 100];
   state.counters["max_us"] = us.back();
+  state.counters["stall_us"] = std::max(stall, us.back());
   const QDir copies(QString::fromStdString(TRecovery::FolderPath()));
   state.counters["copies"] = static_cast<double>(copies.entryList({"*.recovery"}).size());
   if (KeepCopies) {
@@ -112,16 +119,17 @@ void Typing(benchmark::State& state, bool KeepCopies) {
 }
 
 void BM_TypeDocument_KeepingCopies(benchmark::State& state) { Typing(state, true); }
+void BM_TypeDocument_NoCopies(benchmark::State& state) { Typing(state, false); }
 // Registered as the run starts: the largest only when asked for (it needs 3 GB free, and time).
 const bool kRegistered = [] {
-  auto* b = benchmark::RegisterBenchmark("BM_TypeDocument_KeepingCopies", BM_TypeDocument_KeepingCopies);
-  b->Arg(10)->Arg(100)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
-  if (const char* gb = std::getenv("TYPEWRITER_BENCH_GB"); gb && std::string(gb) == "1") b->Arg(1000);
+  const char* gb = std::getenv("TYPEWRITER_BENCH_GB");
+  for (auto* b : {benchmark::RegisterBenchmark("BM_TypeDocument_KeepingCopies", BM_TypeDocument_KeepingCopies),
+                  benchmark::RegisterBenchmark("BM_TypeDocument_NoCopies", BM_TypeDocument_NoCopies)}) {
+    b->Arg(10)->Arg(100)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
+    if (gb && std::string(gb) == "1") b->Arg(1000);
+  }
   return true;
 }();
-
-void BM_TypeDocument_NoCopies(benchmark::State& state) { Typing(state, false); }
-BENCHMARK(BM_TypeDocument_NoCopies)->Arg(10)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
