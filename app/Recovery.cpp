@@ -29,6 +29,10 @@ constexpr int kPauseAfterWrite = 4;
 constexpr auto kPoll = 100ms;
 // A copy larger than any document the memo takes (and its header) is no copy of ours.
 constexpr std::uint64_t kLargestCopy = MaxTextBytes + 65536;
+// A document up to this size is copied whole: the copy is written in a moment and gives the
+// text back whatever becomes of its file. A larger one that differs from its file by some
+// edits keeps those alone, told against the file's text (which a restore proves by its digest).
+constexpr Integer kWholeUpTo = 4 << 20;
 
 // "<key>.<token>.recovery" for a copy, "instance.<token>.lock" for a running program's lock.
 constexpr std::string_view kSuffix = ".recovery";
@@ -55,6 +59,12 @@ String NotPrivate(const String& Where) {
   return "編集の控え「" + Where +
          "」は、ほかのユーザーも読み書きできるようになっているため、使いません。中身を確かめてから、消すか、"
          "このユーザーだけのもの（chmod 600）にしてください。";
+}
+
+String FileChangedSinceCopy(const TRecoveryCopy& Copy, const String& Where) {
+  return "「" + Copy.Path + "」の、保存されていない編集の控え（" + WhenWritten(Copy.Written) +
+         " に書かれたもの）は、控えのあとでファイルが変わったため、復元できません。控えは「" + Where +
+         "」に残してあります。";
 }
 
 String NoCopies(const String& Why) { return "保存されていない編集の控えを作れません。" + SSentence(Why); }
@@ -136,6 +146,10 @@ void TRecovery::Tick() {
 }
 
 void TRecovery::WriteNow() {
+  // The pieces of the text, not its bytes: the writer's thread puts the copy together.
+  TMemoSnapshot text = FMemo->TextSnapshot();
+  // A text set anew is no longer the file's: its memory goes.
+  if (FBase && FBase->Original() != text.Original) FBase.reset();
   if (!FFolder) {
     if (FMemo->Modified()) Report(FRefused);
     return;
@@ -144,13 +158,17 @@ void TRecovery::WriteNow() {
     RemoveOwn();
     return;
   }
-  TRecoveryCopy copy{KeyOf(FDocumentPath()), SystemCodePage(), static_cast<std::int64_t>(std::time(nullptr)), FMemo->Text()};
+  TRecoveryCopy copy{KeyOf(FDocumentPath()), SystemCodePage(), static_cast<std::int64_t>(std::time(nullptr)), {}, {}, {}};
+  std::shared_ptr<TRecoveryBase> base = FBase && FBase->Key() == copy.Path && text.Length > kWholeUpTo ? FBase : nullptr;
   const String name = NameFor(copy.Path);
   if (const String old = std::exchange(FOwnName, name); !old.empty() && old != name) FReplaced.push_back(old);
   std::erase(FReplaced, name);
   TPrivateFolder* folder = FFolder.get();
-  FWriter.Post([folder, name, replaced = FReplaced, copy = std::move(copy)] {
-    folder->Write(name, FormatRecoveryCopy(copy));
+  FWriter.Post([folder, name, replaced = FReplaced, copy = std::move(copy), text = std::move(text), base] {
+    std::optional<std::string> bytes;
+    if (base) bytes = base->Edits(copy, text);
+    if (!bytes) bytes = FormatRecoveryCopy(copy, text);
+    folder->Write(name, *bytes);
     // The copies this one replaces go only once it is there: a write that fails (a full
     // disk) throws before, and they stay.
     for (const String& r : replaced) folder->Remove(r);
@@ -200,9 +218,15 @@ bool TRecovery::Offer() {
       FDeclined.emplace_back(key, name);
       continue;
     }
+    std::optional<AnsiString> text = RecoveredText(copy);
+    if (!text) {
+      // Its file changed since: the edits cannot be put back into it. The copy stays.
+      MessageDlg(FileChangedSinceCopy(copy, FFolder->PathOf(name)), mtWarning, mbOK, 0);
+      continue;
+    }
     // The copy's text in the code page it was written in, whatever the document's was.
     SetSystemCodePage(copy.CodePage);
-    FMemo->SetText(copy.Text);
+    FMemo->SetText(std::move(*text));
     FMemo->SetModified(true);
     // Ours from now on: the old copy goes once ours is written.
     FReplaced.push_back(name);
@@ -214,8 +238,16 @@ bool TRecovery::Offer() {
   return false;
 }
 
-void TRecovery::Saved(const String& Path) {
+void TRecovery::Read(const String& Path, const TDocumentRead& Read) {
+  FBase.reset();
+  // Only a text that is the file, whole and as it stands now, can be the base of edits.
+  if (Read.NulAt != AnsiString::npos || Read.Changed || Read.Cut) return;
+  FBase = std::make_shared<TRecoveryBase>(Path, KeyOf(Path), Read.Stamp, true, FMemo->TextSnapshot());
+}
+
+void TRecovery::Saved(const String& Path, const TFileStamp& Stamp) {
   FPending = false;
+  FBase = std::make_shared<TRecoveryBase>(Path, KeyOf(Path), Stamp, false, FMemo->TextSnapshot());
   if (!FFolder) return;
   RemoveOwn();
   const String key = KeyOf(Path);
@@ -227,7 +259,7 @@ void TRecovery::Saved(const String& Path) {
   });
 }
 
-void TRecovery::Closed() {
+void TRecovery::WindowClosed() {
   if (FEnding || !FFolder) return;
   FPending = false;
   RemoveOwn();

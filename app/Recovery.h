@@ -10,9 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "RecoveryBase.h"
 #include "RecoveryWriter.h"
 #include "controls/Timer.h"
 #include "memo/Memo.h"
+#include "system/DocumentReader.h"
 #include "system/LockFile.h"
 #include "system/PrivateFolder.h"
 
@@ -32,12 +34,15 @@ class TRecovery {
   // stays as it is), and it goes once this program's copy is written; no keeps it. A copy that
   // others may read is not offered, but named in a warning. True when a text was taken back.
   bool Offer();
-  // The document was saved to Path: its copy goes, and the copies of Path that were offered
-  // and declined.
-  void Saved(const String& Path);
-  // The document is closed: its unsaved changes were given up, and so is its copy; unless the
+  // The memo's text is now the file at Path, as Read read it: a large document's copies tell
+  // what changed since (a text cut at a NUL byte is not the file's, and is copied whole).
+  void Read(const String& Path, const TDocumentRead& Read);
+  // The document was saved to Path, whose stamp is now Stamp: its copy goes, and the copies of
+  // Path that were offered and declined.
+  void Saved(const String& Path, const TFileStamp& Stamp);
+  // The window closes: its unsaved changes were given up, and so is its copy; unless the
   // program is ending on a signal.
-  void Closed();
+  void WindowClosed();
   // The program ends on a signal: the copy is brought up to date now and stays.
   void Flush();
 
@@ -60,6 +65,9 @@ class TRecovery {
   std::unique_ptr<TLockFile> FLock;
   TTimer FTimer{nullptr};
   TRecoveryWriter FWriter;
+  // The file the memo's text was last read from or saved to, while the memo holds that text
+  // with edits; nothing for a text that no file holds.
+  std::shared_ptr<TRecoveryBase> FBase;
   // The name of this program's copy on disk, empty when there is none.
   String FOwnName;
   // Copies that our copy replaces (ours under a former name of the document, an ended

@@ -107,7 +107,7 @@ void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) {
 
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
   CancelReading();
-  if (Recovery) Recovery->Closed();
+  if (Recovery) Recovery->WindowClosed();
   if (!MemoIni) return;
   try {
     // The config folder is made on the first close; if it cannot be, the write says so.
@@ -246,6 +246,7 @@ void TForm1::ReadingDone() {
       Memo1->SetText(std::move(text));
       Memo1->SetModified(false);
     }
+    if (Recovery) Recovery->Read(reader->Path, read);
     if (then) then();
   } catch (...) {
     HandleEventException();
@@ -254,7 +255,7 @@ void TForm1::ReadingDone() {
 
 void TForm1::WriteFile(const String& Path) {
   FFileStamp = WriteDocumentFile(Path, Memo1->Text());
-  if (Recovery) Recovery->Saved(Path);
+  if (Recovery) Recovery->Saved(Path, *FFileStamp);
 }
 
 bool TForm1::ConfirmDiscard() {

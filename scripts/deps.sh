@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-wayland libgl-dev
-  libsdl2-dev libasound2-dev libxcb1-dev
+  libsdl2-dev libasound2-dev libxcb1-dev libxxhash-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
 )
 # The test kit. None of it belongs on a desktop that only runs the editor: a second input-method

@@ -76,7 +76,8 @@ class Recovery : public ::testing::Test {
   void Type(const QString& Text) { TypeText(Form1->Memo1->Window(), Text); }
   void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) { QTest::keyClick(Form1->Memo1->Window(), K, Mods); }
 
-  // The one copy in the folder, once it has the memo's text.
+  // The one copy in the folder, once it has the memo's text; Text holds the text it gives back
+  // (of a copy that keeps edits alone, too).
   TRecoveryCopy CopyOfMemo() {
     std::optional<TRecoveryCopy> copy;
     EXPECT_TRUE(WaitFor(
@@ -84,7 +85,9 @@ class Recovery : public ::testing::Test {
           const QStringList c = Copies();
           if (c.size() != 1) return false;
           copy = ParseRecoveryCopy(Slurp(Folder() + "/" + c[0]));
-          return copy && Form1 && copy->Text == Form1->Memo1->Text();
+          if (!copy) return false;
+          copy->Text = RecoveredText(*copy).value_or("<not recovered>");
+          return Form1 && copy->Text == Form1->Memo1->Text();
         },
         30))
         << "copies: " << Copies().join(' ').toStdString();
@@ -413,6 +416,115 @@ TEST_F(Recovery, TakingACopyBackKeepsTheOldOneUntilTheNewOneIsWritten) {
   Type("y");
   EXPECT_TRUE(CopyOfMemo().Text == text + "y");
   EXPECT_FALSE(Copies().contains(name)) << Copies().join(' ').toStdString();
+}
+
+// A large document's lines (5 MB, over what is copied whole), with Break between them.
+std::string LargeDocument(const std::string& Break) {
+  std::string doc;
+  for (int i = 0; doc.size() < (5u << 20); ++i) doc += "line " + std::to_string(i) + " of <b>the</b> document" + Break;
+  return doc;
+}
+
+// A large document's copy keeps the edits alone, told against its file as it was read (LF
+// breaks made CR LF) or saved, and gives the text back byte for byte: edits at the start, in
+// the middle (a key typed, one deleted) and at the end.
+TEST_F(Recovery, ALargeDocumentsCopyKeepsItsEditsAndRestoresByteForByte) {
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "edited after a save" : "edited as read");
+    const std::string path = NamedFile(LargeDocument("\n"));
+    Start({path});
+    if (saved) {
+      Type("saved ");
+      Key(Qt::Key_S, Qt::ControlModifier);
+    }
+    const std::string onDisk = Slurp(QString::fromStdString(path));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Type("S");
+    Form1->Memo1->SetSelStart(Form1->Memo1->GetTextLen() / 2);
+    Type(QString::fromUtf8("真ん中"));
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type("E");
+    const AnsiString expected = Form1->Memo1->Text();
+    const TRecoveryCopy copy = CopyOfMemo();
+    EXPECT_TRUE(copy.Base);
+    EXPECT_LT(QFileInfo(Folder() + "/" + Copies()[0]).size(), 4096);
+    Vanish();
+
+    ModalAnswer::Press(QMessageBox::Yes);
+    Start({path});
+    EXPECT_TRUE(Form1->Memo1->Text() == expected);
+    EXPECT_TRUE(Form1->Memo1->Modified());
+    EXPECT_TRUE(Slurp(QString::fromStdString(path)) == onDisk);
+    ModalAnswer::ExpectAllAnswered();
+    Vanish();
+    for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
+    ModalAnswer::Reset();
+  }
+}
+
+// A large document's file changed on disk: while the program runs, its copy holds the whole
+// text from then on, which comes back whatever the file becomes; after the program ended, the
+// edits cannot be put back, and the restore says so instead of giving another text, and keeps
+// the copy.
+TEST_F(Recovery, ALargeDocumentsFileChangedOnDiskNeverGivesAnotherText) {
+  for (const bool whileOpen : {true, false}) {
+    SCOPED_TRACE(whileOpen ? "while the document is open" : "between the copy and the restore");
+    const std::string path = NamedFile(LargeDocument("\r\n"));
+    const QString file = QString::fromStdString(path);
+    Start({path});
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type("edit");
+    EXPECT_TRUE(CopyOfMemo().Base);
+    // Another program writes the file: the same length, one byte other.
+    std::string other = Slurp(file);
+    other[0] = 'L';
+    Spit(file, other);
+    if (whileOpen) {
+      Type(" more");
+      const TRecoveryCopy copy = CopyOfMemo();
+      EXPECT_FALSE(copy.Base);
+      Spit(file, "gone\r\n");
+    }
+    const AnsiString typed = Form1->Memo1->Text();
+    const QString copyName = Copies()[0];
+    Vanish();
+
+    ModalAnswer::Press(QMessageBox::Yes);
+    if (!whileOpen) ModalAnswer::Press(QMessageBox::Ok);
+    Start({path});
+    ModalAnswer::ExpectAllAnswered();
+    if (whileOpen) {
+      EXPECT_TRUE(Form1->Memo1->Text() == typed);
+    } else {
+      const SeenModal& said = ModalAnswer::Seen().back();
+      EXPECT_EQ(said.Icon, QMessageBox::Warning);
+      EXPECT_TRUE(said.Text.contains(QString::fromUtf8("復元できません"))) << said.Text.toStdString();
+      EXPECT_TRUE(said.Text.contains(Folder() + "/" + copyName)) << said.Text.toStdString();
+      EXPECT_TRUE(Form1->Memo1->Text() == other);
+      EXPECT_FALSE(Form1->Memo1->Modified());
+      EXPECT_EQ(Copies(), QStringList{copyName});
+    }
+    Vanish();
+    for (const QString& f : Copies()) QFile::remove(Folder() + "/" + f);
+    ModalAnswer::Reset();
+  }
+}
+
+// An untitled large document has no file to tell edits against: its copy is the whole text.
+TEST_F(Recovery, AnUntitledLargeDocumentIsCopiedWhole) {
+  Start();
+  Form1->Memo1->SetText(LargeDocument("\r\n"));
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Type("typed");
+  const AnsiString expected = Form1->Memo1->Text();
+  const TRecoveryCopy copy = CopyOfMemo();
+  EXPECT_FALSE(copy.Base);
+  Vanish();
+  ModalAnswer::Press(QMessageBox::Yes);
+  Start();
+  EXPECT_TRUE(Form1->Memo1->Text() == expected);
+  EXPECT_TRUE(Form1->Memo1->Modified());
 }
 
 // A copy open to others is named in a warning; a link or another user's file is passed over.

@@ -51,6 +51,7 @@ AnsiString TMemo::Text() const { return FDocument->Substr(0, FDocument->Length()
 void TMemo::SetText(const AnsiString& Value) { FPane->SetText(Value); }
 void TMemo::SetText(AnsiString&& Value) { FPane->SetText(std::move(Value)); }
 Integer TMemo::GetTextLen() const { return FDocument->Length(); }
+TMemoSnapshot TMemo::TextSnapshot() const { return FDocument->Bytes().Snapshot(); }
 
 Integer TMemo::GetTextBuf(char* Buffer, Integer BufSize) const {
   if (!Buffer || BufSize <= 0) return 0;

@@ -6,6 +6,7 @@
 
 #include "controls/ControlCanvas.h"
 #include "controls/Controls.h"
+#include "memo/MemoSnapshot.h"
 #include "memo/MemoTypes.h"
 #include "rtl/Strings.h"
 
@@ -47,6 +48,9 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   // added), so a caller that needs a stretch does not copy the whole document. Returns the
   // bytes copied.
   Integer GetTextRange(char* Buffer, Integer Pos, Integer Count) const;
+  // The text without copying it, in time proportional to its pieces: another thread may read
+  // it while the text goes on changing.
+  TMemoSnapshot TextSnapshot() const;
 
   // The display lines (an empty last line after a final line break is not counted).
   TStrings* Lines() const;

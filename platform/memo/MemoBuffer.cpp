@@ -8,14 +8,14 @@ constexpr std::size_t kAddedBlock = 64 * 1024;
 }  // namespace
 
 void TMemoBuffer::Restart(std::string&& Text) {
-  FOriginal = std::move(Text);
+  FOriginal = std::make_shared<const std::string>(std::move(Text));
   FAdded.clear();
   FAddedUsed = FAddedRoom = 0;
   FPieces.clear();
   FStarts.clear();
-  FLength = static_cast<Integer>(FOriginal.size());
+  FLength = static_cast<Integer>(FOriginal->size());
   if (FLength > 0) {
-    FPieces.push_back({FOriginal.data(), FLength});
+    FPieces.push_back({FOriginal->data(), FLength});
     FStarts.push_back(0);
   }
   FHitLength = 0;
@@ -70,6 +70,16 @@ void TMemoBuffer::CopyTo(char* Dest, Integer Pos, Integer Count) const {
   }
 }
 
+TMemoSnapshot TMemoBuffer::Snapshot() const {
+  TMemoSnapshot s;
+  s.Pieces.reserve(FPieces.size());
+  for (const TPiece& p : FPieces) s.Pieces.push_back({p.Data, p.Length});
+  s.Length = FLength;
+  s.Original = FOriginal;
+  s.Added.assign(FAdded.begin(), FAdded.end());
+  return s;
+}
+
 AnsiString TMemoBuffer::Substr(Integer Pos, Integer Count) const {
   AnsiString s(static_cast<std::size_t>(Count), '\0');
   if (Count > 0) CopyTo(s.data(), Pos, Count);
@@ -91,7 +101,7 @@ std::size_t TMemoBuffer::SplitAt(Integer Pos) {
 const char* TMemoBuffer::Keep(const char* Text, std::size_t Length) {
   if (FAddedRoom - FAddedUsed < Length) {
     FAddedRoom = std::max(kAddedBlock, Length);
-    FAdded.push_back(std::make_unique_for_overwrite<char[]>(FAddedRoom));
+    FAdded.push_back(std::shared_ptr<char[]>(std::make_unique_for_overwrite<char[]>(FAddedRoom)));
     FAddedUsed = 0;
   }
   char* at = FAdded.back().get() + FAddedUsed;

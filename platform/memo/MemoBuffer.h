@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "memo/MemoSnapshot.h"
 #include "memo/MemoTypes.h"
 
 class TMemoBuffer {
@@ -30,6 +31,8 @@ class TMemoBuffer {
   // Up to four bytes from Pos, in place when they lie in one piece (Avail then says how many
   // follow there), otherwise copied into Tmp.
   const char* CharPtr(Integer Pos, char* Tmp, std::size_t& Avail) const;
+  // The text as it is now, in time proportional to the number of pieces, not to the text.
+  TMemoSnapshot Snapshot() const;
 
  private:
   struct TPiece {
@@ -45,8 +48,9 @@ class TMemoBuffer {
   const char* Keep(const char* Text, std::size_t Length);
   void Restart(std::string&& Text);
 
-  std::string FOriginal;
-  std::vector<std::unique_ptr<char[]>> FAdded;
+  // Shared with snapshots, which may outlive the text they were taken of.
+  std::shared_ptr<const std::string> FOriginal;
+  std::vector<std::shared_ptr<char[]>> FAdded;
   std::size_t FAddedUsed = 0, FAddedRoom = 0;
   std::vector<TPiece> FPieces;
   std::vector<Integer> FStarts;  // the offset in the text of each piece
