@@ -139,7 +139,8 @@ void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
 }
 
 // Milliseconds from sending Ctrl+Key until a pixel of the band changes; -1 when none does.
-double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height) {
+double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height,
+                  double Limit = 5000) {
   auto grab = [&] {
     auto* r = xcb_get_image_reply(P.X, xcb_get_image(P.X, XCB_IMAGE_FORMAT_Z_PIXMAP, W, static_cast<int16_t>(X),
                                                      static_cast<int16_t>(Y), static_cast<uint16_t>(Width),
@@ -153,7 +154,7 @@ double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, in
   const std::string before = grab();
   const auto t0 = Clock::now();
   CtrlKey(P, W, Code);
-  while (Ms(t0) < 5000)
+  while (Ms(t0) < Limit)
     if (grab() != before) return Ms(t0);
   return -1;
 }
@@ -218,8 +219,9 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
     std::free(g);
     const xcb_keycode_t end = KeycodeOf(P, 0xFF57), home = KeycodeOf(P, 0xFF50);
     if (end && home) {
-      run.CtrlEndAtOnce = KeyToPixel(P, window, end, w / 8, h * 3 / 10, w / 2, h * 2 / 5);
-      KeyToPixel(P, window, home, w / 8, h * 3 / 10, w / 2, h * 2 / 5);
+      // However long the wait, the press is answered before the program is said to settle.
+      run.CtrlEndAtOnce = KeyToPixel(P, window, end, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
+      KeyToPixel(P, window, home, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
     }
   }
   // Settled: the program idles (what it does after the text shows, such as wrapping the rest

@@ -328,9 +328,10 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
 }
 
 // The rest wrapped on a thread while the text above it is edited, finished after those edits
-// (out of the order of the text): its lines are those of one wrap of the final text. An edit
-// whose rewrap reaches the rest, or one inside the rest, sends the thread away and the rest is
-// wrapped anew from there.
+// (out of the order of the text), or finished at once with the window's thread wrapping its
+// second half (which may end before the first): its lines are those of one wrap of the final
+// text. An edit whose rewrap reaches the rest, or one inside the rest, sends the thread away and
+// the rest is wrapped anew from there.
 TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
   QFont font("monospace");
   font.setPixelSize(12);
@@ -345,11 +346,12 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     for (int l = 0; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
     return starts;
   };
-  enum class Where { Top, BeforeTheRest, InTheRest };
+  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest };
   const struct {
     const char* Name;
     Where At;
-  } cases[] = {{"edits at the top", Where::Top}, {"an edit just before the rest", Where::BeforeTheRest},
+  } cases[] = {{"finished at once", Where::Nowhere}, {"edits at the top", Where::Top},
+               {"an edit just before the rest", Where::BeforeTheRest},
                {"an edit in the rest", Where::InTheRest}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -359,7 +361,7 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     layout.Reset(buffer, &face, cell * 30, 1 << 16);
     std::atomic<int> wakes{0};
     ASSERT_TRUE(layout.WrapAside(buffer, [&] { ++wakes; }));
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
       Integer at = 3 * i;
       if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.LineCount() - 2)) + 1;
       if (c.At == Where::InTheRest) at = layout.Pending() + 100;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -31,6 +32,21 @@ struct TPieceSource {
   bool IsWide(char32_t C) const { return Face.IsWide(C); }
 };
 
+// A run of bytes as the window's thread wraps it, with the face.
+struct TRunSource {
+  const char* Data;
+  Integer Size;
+  int CodePage;
+  TGlyphFace& Face;
+  Integer Length() const { return Size; }
+  unsigned char Byte(Integer I) const { return static_cast<unsigned char>(Data[I]); }
+  char32_t Char(Integer I, int& N) const { return DecodeChar(Data + I, static_cast<std::size_t>(Size - I), N, CodePage); }
+  int Advance(char32_t C) const { return Face.Advance(C); }
+  bool IsWide(char32_t C) const { return Face.IsWide(C); }
+};
+
+// Waiting for the thread with more than this left, the window's thread wraps the second half.
+constexpr Integer kHelpAbove = 2 << 20;
 // Bytes wrapped in advance of a question, so that one answer serves many lines.
 constexpr Integer kAskAhead = 1 << 18;
 // The wrapping thread hands its lines over after about this many bytes.
@@ -101,7 +117,11 @@ struct TMemoLayout::TAside {
   bool Done = false, Woken = false, Stop = false;
   std::vector<char32_t> Questions;
   std::vector<std::pair<char32_t, int>> Answers;
+  bool Limited = false;  // Done where Limit stopped it, not at the end
   std::atomic<bool> Stopping{false};
+  // Where the thread is, and where it is to stop (a line break's end the window's thread wraps
+  // on from; -1 none).
+  std::atomic<Integer> Progress{0}, Limit{-1};
   std::thread Thread;
 
   // The rest as the thread reads it.
@@ -122,16 +142,19 @@ struct TMemoLayout::TAside {
 
   void Run();
   // Hands Lines over (and the questions, if any); wakes the window's thread when it is not yet.
-  void HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked);
+  void HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked,
+                bool AtLimit = false);
 };
 
-void TMemoLayout::TAside::HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked) {
+void TMemoLayout::TAside::HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked,
+                                   bool AtLimit) {
   bool wake;
   {
     std::lock_guard<std::mutex> l(Lock);
     Made.insert(Made.end(), Lines.begin(), Lines.end());
     MaxWidth = std::max(MaxWidth, Widest);
     Done = Finished;
+    Limited = AtLimit;
     if (!Asked.empty()) Questions = std::move(Asked);
     wake = !Woken;
     Woken = true;
@@ -179,6 +202,12 @@ void TMemoLayout::TAside::Run() {
     }
     lines.push_back(r.Next);
     s = r.Next;
+    Progress.store(s, std::memory_order_relaxed);
+    // A line break's end is where every wrap from before it starts a line.
+    if (s == Limit.load(std::memory_order_acquire)) {
+      HandOver(lines, widest, true, {}, true);
+      return;
+    }
     if (s - handed >= kHandOver) {
       HandOver(lines, widest, false, {});
       handed = s;
@@ -232,13 +261,14 @@ bool TMemoLayout::Take(const TMemoBuffer& Text) {
   TAside& a = *FAside;
   std::vector<Integer> made;
   std::vector<char32_t> questions;
-  bool done;
+  bool done, limited;
   int widest;
   {
     std::lock_guard<std::mutex> l(a.Lock);
     made.swap(a.Made);
     questions.swap(a.Questions);
     done = a.Done;
+    limited = a.Limited;
     widest = a.MaxWidth;
     a.Woken = false;
   }
@@ -262,7 +292,8 @@ bool TMemoLayout::Take(const TMemoBuffer& Text) {
     FStarts.Replace(count, count, made, Text.Length());
   }
   if (done) {
-    FPending = -1;
+    // Stopped at its limit, the thread leaves the rest to the window's thread.
+    if (!limited) FPending = -1;
     a.Thread.join();
     FAside.reset();
   }
@@ -270,13 +301,48 @@ bool TMemoLayout::Take(const TMemoBuffer& Text) {
 }
 
 void TMemoLayout::FinishAside(const TMemoBuffer& Text) {
+  if (!FAside) return;
+  // With much left, the window's thread wraps the second half meanwhile, from a line break's end
+  // on, and the thread stops there: the two halves finish in either order.
+  TAside& a = *FAside;
+  const Integer at = a.Progress.load(std::memory_order_relaxed);
+  Integer split = -1;
+  if (a.Length - at > kHelpAbove) {
+    const char* mid = a.Data + at + (a.Length - at) / 2;
+    const auto* nl = static_cast<const char*>(std::memchr(mid, '\n', static_cast<std::size_t>(a.Data + a.Length - mid)));
+    if (nl && nl + 1 < a.Data + a.Length) {
+      split = static_cast<Integer>(nl + 1 - a.Data);
+      a.Limit.store(split, std::memory_order_release);
+    }
+  }
+  std::vector<Integer> tail;
+  int tailWidest = 0;
+  if (split >= 0) {
+    const TRunSource source{a.Data, a.Length, a.CodePage, *FFace};
+    for (Integer s = split;;) {
+      const TNext r = NextLineIn(source, s, FWidth, FFace->TabWidth());
+      tailWidest = std::max(tailWidest, r.LineWidth);
+      if (!r.Break && r.Next >= a.Length) break;
+      tail.push_back(r.Next);
+      s = r.Next;
+    }
+  }
+  Integer runAt = 0;
   while (FAside) {
     {
-      TAside& a = *FAside;
       std::unique_lock<std::mutex> l(a.Lock);
       a.ToWindow.wait(l, [&a] { return a.Done || !a.Questions.empty(); });
     }
+    runAt = FPending - FAsideAt;
     Take(Text);
+  }
+  // The thread stopped at the split (it had not passed it): the second half follows.
+  if (split >= 0 && FPending >= 0 && FPending - runAt == split) {
+    for (Integer& t : tail) t += runAt;
+    const int count = FStarts.Count();
+    FStarts.Replace(count, count, tail, Text.Length());
+    FMaxWidth = std::max(FMaxWidth, tailWidest);
+    FPending = -1;
   }
 }
 
