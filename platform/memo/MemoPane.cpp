@@ -281,7 +281,10 @@ void TMemoPane::SetText(AnsiString&& Value) {
 
 void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
   // The thread wrapping the rest reads it as it is: it stops before the rest changes.
-  if (Scroll.Layout.WrappingAside() && Pos + Removed >= Scroll.Layout.Pending()) Scroll.Layout.StopAside(Doc.Bytes());
+  if (Scroll.Layout.WrappingAside() && Pos + Removed >= Scroll.Layout.Pending()) {
+    Scroll.Layout.StopAside(Doc.Bytes());
+    Scroll.UpdateScrollBars();
+  }
   if (Watcher) Watcher->TextChanging(Pos, Removed);
 }
 
