@@ -3,10 +3,11 @@
 // window is mapped, when it is painted (the memo's white is on the screen), when the file's
 // text is (dark glyphs in the memo) and when the program has settled (idle); then reads its peak
 // memory (VmHWM), and times Ctrl+End from the top to its first changed pixel (the key sent to
-// the window as the server delivers one). Files of the
+// the window as the server delivers one); with --at-once, also the first Ctrl+End sent as soon
+// as the text shows, while the rest may still be wrapping. Files of the
 // sizes asked for (LF line breaks, as another program writes them) are generated in a temporary
 // folder and removed.
-//   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100]   sizes in MB; 0 starts without a file
+//   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100] [--at-once]   sizes in MB; 0 starts without a file
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,7 +139,8 @@ void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
 }
 
 // Milliseconds from sending Ctrl+Key until a pixel of the band changes; -1 when none does.
-double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height) {
+double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height,
+                  double Limit = 5000) {
   auto grab = [&] {
     auto* r = xcb_get_image_reply(P.X, xcb_get_image(P.X, XCB_IMAGE_FORMAT_Z_PIXMAP, W, static_cast<int16_t>(X),
                                                      static_cast<int16_t>(Y), static_cast<uint16_t>(Width),
@@ -152,7 +154,7 @@ double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, in
   const std::string before = grab();
   const auto t0 = Clock::now();
   CtrlKey(P, W, Code);
-  while (Ms(t0) < 5000)
+  while (Ms(t0) < Limit)
     if (grab() != before) return Ms(t0);
   return -1;
 }
@@ -161,8 +163,12 @@ struct TRun {
   double Mapped = -1, Painted = -1, TextIn = -1, Idle = -1;
   // Ctrl+End from the top to its first changed pixel, the median of a few.
   double CtrlEnd = -1, CtrlEndFirst = -1;
+  // Ctrl+End sent as soon as the text shows.
+  double CtrlEndAtOnce = -1;
   long PeakKb = 0;
 };
+
+bool g_atOnce = false;
 
 TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File) {
   TRun run;
@@ -204,6 +210,18 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  if (window && !File.empty() && g_atOnce) {
+    xcb_set_input_focus(P.X, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    auto* g = xcb_get_geometry_reply(P.X, xcb_get_geometry(P.X, window), nullptr);
+    const int w = g ? g->width : 400, h = g ? g->height : 300;
+    std::free(g);
+    const xcb_keycode_t end = KeycodeOf(P, 0xFF57), home = KeycodeOf(P, 0xFF50);
+    if (end && home) {
+      // However long the wait, the press is answered before the program is said to settle.
+      run.CtrlEndAtOnce = KeyToPixel(P, window, end, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
+      KeyToPixel(P, window, home, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
     }
   }
   // Settled: the program idles (what it does after the text shows, such as wrapping the rest
@@ -257,6 +275,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes{0, 10};
   for (int i = 2; i < argc; ++i) {
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::atoi(argv[i] + 7);
+    if (std::strcmp(argv[i], "--at-once") == 0) g_atOnce = true;
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
       sizes.clear();
       std::stringstream list(argv[i] + 8);
@@ -292,7 +311,7 @@ int main(int argc, char** argv) {
       results[s].push_back(StartOnce(p, exe, files[s]));
     }
   for (std::size_t s = 0; s < sizes.size(); ++s) {
-    std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst;
+    std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst, ctrlEndAtOnce;
     for (const TRun& r : results[s]) {
       mapped.push_back(r.Mapped);
       painted.push_back(r.Painted);
@@ -300,12 +319,14 @@ int main(int argc, char** argv) {
       idle.push_back(r.Idle);
       ctrlEnd.push_back(r.CtrlEnd);
       ctrlEndFirst.push_back(r.CtrlEndFirst);
+      ctrlEndAtOnce.push_back(r.CtrlEndAtOnce);
       peak.push_back(static_cast<double>(r.PeakKb) / 1024.0);
     }
     std::printf("%-8s runs %2zu  mapped %7.1f ms  first paint %7.1f ms  text on screen %7.1f ms  idle %7.1f ms  "
-                "peak memory %7.1f MB  Ctrl+End %6.1f ms (first %6.1f ms)\n",
+                "peak memory %7.1f MB  Ctrl+End %6.1f ms (first %6.1f ms, as the text shows %6.1f ms)\n",
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
-                Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst));
+                Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst),
+                Median(ctrlEndAtOnce));
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());

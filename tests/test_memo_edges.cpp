@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -269,10 +270,11 @@ TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
   }
 }
 
-// A large text is wrapped a few screens at once and the rest between events: it shows and takes
-// keys at once, and once wrapped whole (by the slices, or at once when the caret goes past them)
-// its lines are those of a text wrapped in one go.
-TEST_F(MemoEdges, ALargeTextWrappedInSlicesAgreesWithOneWrappedWhole) {
+// A large text is wrapped a few screens at once and the rest on a thread of its own: it shows and
+// takes keys at once, and once wrapped whole (by the thread, or at once when the caret goes past
+// what it handed over) its lines are those of a text wrapped in one go, whatever was edited above
+// the rest while the thread wrapped it.
+TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
   std::string text;
   const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
   for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
@@ -292,8 +294,8 @@ TEST_F(MemoEdges, ALargeTextWrappedInSlicesAgreesWithOneWrappedWhole) {
   };
   struct Case {
     const char* name;
-    bool jump;  // the caret goes to the end before the slices are done
-  } cases[] = {{"slices", false}, {"a jump to the end", true}};
+    bool jump;  // the caret goes to the end before the rest is wrapped
+  } cases[] = {{"in the background", false}, {"a jump to the end", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     memo->SetText(text);
@@ -301,21 +303,79 @@ TEST_F(MemoEdges, ALargeTextWrappedInSlicesAgreesWithOneWrappedWhole) {
     // Typed at the top, on the first screen, while the rest is not wrapped yet.
     QTest::keyClicks(w, "typed at once ");
     QTest::keyClick(w, Qt::Key_Return);
+    std::vector<LRESULT> expected;
     if (c.jump) {
       QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClicks(w, " end");
+      expected = whole(memo->Text());
     } else {
-      QApplication::processEvents();
-      ASSERT_TRUE(WaitFor([&] {
-        const int n = memo->Lines()->Count();
+      // More typed at the top while the thread goes on: its lines move down with the text.
+      for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(w, "x\ty ");
+        QTest::keyClick(w, Qt::Key_Return);
         QApplication::processEvents();
-        return memo->Lines()->Count() == n;
-      }));
+      }
+      QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+      QTest::keyClick(w, Qt::Key_Delete);
+      expected = whole(memo->Text());
+      ASSERT_TRUE(WaitFor([&] { return memo->Lines()->Count() >= static_cast<int>(expected.size()); }));
     }
-    const std::vector<LRESULT> expected = whole(memo->Text());
     EXPECT_LT(first, static_cast<int>(expected.size()) / 2) << "the whole text was wrapped at once";
     EXPECT_TRUE(lineStarts(*memo) == expected);
-    EXPECT_EQ(memo->Text().substr(0, 15), "typed at once \r");
+    EXPECT_NE(memo->Text().find("typed at once \r"), std::string::npos);
+  }
+}
+
+// The rest wrapped on a thread while the text above it is edited, finished after those edits
+// (out of the order of the text), or finished at once with the window's thread wrapping its
+// second half (which may end before the first): its lines are those of one wrap of the final
+// text. An edit whose rewrap reaches the rest, or one inside the rest, sends the thread away and
+// the rest is wrapped anew from there.
+TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
+  QFont font("monospace");
+  font.setPixelSize(12);
+  TGlyphFace face(font);
+  const int cell = face.Advance(U'x');
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ",
+                         "\xCE\xB1\xCE\xB2 ", "\xF0\x9F\x98\x80 ", "\n\n"};
+  std::string text;
+  for (unsigned i = 0; text.size() < (12u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  auto startsOf = [&](const TMemoLayout& Layout) {
+    std::vector<Integer> starts;
+    for (int l = 0; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
+    return starts;
+  };
+  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest };
+  const struct {
+    const char* Name;
+    Where At;
+  } cases[] = {{"finished at once", Where::Nowhere}, {"edits at the top", Where::Top},
+               {"an edit just before the rest", Where::BeforeTheRest},
+               {"an edit in the rest", Where::InTheRest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoBuffer buffer;
+    buffer.Assign(text.data(), text.size());
+    TMemoLayout layout;
+    layout.Reset(buffer, &face, cell * 30, 1 << 16);
+    std::atomic<int> wakes{0};
+    ASSERT_TRUE(layout.WrapAside(buffer, [&] { ++wakes; }));
+    for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
+      Integer at = 3 * i;
+      if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.LineCount() - 2)) + 1;
+      if (c.At == Where::InTheRest) at = layout.Pending() + 100;
+      const bool insert = i % 2 == 0;
+      if (insert) buffer.Replace(at, 0, "typed ", 6);
+      else buffer.Replace(at, 2, "", 0);
+      layout.Edit(buffer, at, insert ? 0 : 2, insert ? 6 : 0);
+      layout.Take(buffer);
+    }
+    layout.Extend(buffer, MaxMemoText);
+    ASSERT_TRUE(layout.Complete());
+    TMemoLayout whole;
+    whole.Reset(buffer, &face, cell * 30);
+    EXPECT_TRUE(startsOf(layout) == startsOf(whole));
   }
 }
 

@@ -1,14 +1,32 @@
 #include "memo/MemoBuffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 // Typed and pasted text goes into blocks of at least this size.
 constexpr std::size_t kAddedBlock = 64 * 1024;
+// A text this large has a mapping of its own (the allocator maps anything above 32 MB apart).
+constexpr std::size_t kOwnMapping = 64u << 20;
+
+// A child process (the sound library starts its server that way) gets no copy of a large text:
+// copying its page tables held the whole process's memory still for a tenth of a second per
+// gigabyte, at the first key that made a sound. The child runs another program at once.
+void KeepFromChildren(const std::string& Text) {
+  if (Text.capacity() < kOwnMapping) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(Text.data());
+  const std::uintptr_t from = (begin + page - 1) & ~(page - 1), to = (begin + Text.capacity()) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTFORK);
+}
 }  // namespace
 
 void TMemoBuffer::Restart(std::string&& Text) {
   FOriginal = std::make_shared<const std::string>(std::move(Text));
+  KeepFromChildren(*FOriginal);
   FAdded.clear();
   FAddedUsed = FAddedRoom = 0;
   FPieces.clear();

@@ -1,47 +1,87 @@
 #include "memo/MemoLayout.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "graphics/GlyphFace.h"
 #include "system/CodePage.h"
 
 namespace {
 inline bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// The text as the window's thread wraps it: the table of pieces and the face.
+struct TPieceSource {
+  const TMemoBuffer& Text;
+  TGlyphFace& Face;
+  Integer Length() const { return Text.Length(); }
+  unsigned char Byte(Integer I) const { return Text.ByteAt(I); }
+  char32_t Char(Integer I, int& N) const {
+    char tmp[4];
+    std::size_t avail;
+    const char* p = Text.CharPtr(I, tmp, avail);
+    return DecodeChar(p, avail, N);
+  }
+  int Advance(char32_t C) const { return Face.Advance(C); }
+  bool IsWide(char32_t C) const { return Face.IsWide(C); }
+};
+
+// A run of bytes as the window's thread wraps it, with the face.
+struct TRunSource {
+  const char* Data;
+  Integer Size;
+  int CodePage;
+  TGlyphFace& Face;
+  Integer Length() const { return Size; }
+  unsigned char Byte(Integer I) const { return static_cast<unsigned char>(Data[I]); }
+  char32_t Char(Integer I, int& N) const { return DecodeChar(Data + I, static_cast<std::size_t>(Size - I), N, CodePage); }
+  int Advance(char32_t C) const { return Face.Advance(C); }
+  bool IsWide(char32_t C) const { return Face.IsWide(C); }
+};
+
+// Waiting for the thread with more than this left, the window's thread wraps the second half.
+constexpr Integer kHelpAbove = 2 << 20;
+// Bytes wrapped in advance of a question, so that one answer serves many lines.
+constexpr Integer kAskAhead = 1 << 18;
+// The wrapping thread hands its lines over after about this many bytes.
+constexpr Integer kHandOver = 4 << 20;
 }  // namespace
 
-TMemoLayout::TNext TMemoLayout::NextLine(const TMemoBuffer& Text, Integer Start) const {
-  const Integer len = Text.Length();
-  const int tab = FFace->TabWidth();
-  const bool wrap = FWidth > 0;
+template <class TSource>
+TMemoLayout::TNext TMemoLayout::NextLineIn(const TSource& Source, Integer Start, int Width, int Tab) {
+  const Integer len = Source.Length();
+  const bool wrap = Width > 0;
   int x = 0;
   Integer lastBreak = -1;
   bool prevWide = false;
   Integer i = Start;
-  char tmp[4];
   while (i < len) {
-    const unsigned char b = Text.ByteAt(i);
+    const unsigned char b = Source.Byte(i);
     if (b == '\n') return {i + 1, true, x};
-    if (b == '\r') return {(i + 1 < len && Text.ByteAt(i + 1) == '\n') ? i + 2 : i + 1, true, x};
-    int n;
-    char32_t c;
-    if (b < 0x80) {
-      n = 1;
-      c = b;
+    if (b == '\r') return {(i + 1 < len && Source.Byte(i + 1) == '\n') ? i + 2 : i + 1, true, x};
+    int n = 1;
+    const char32_t c = b < 0x80 ? b : Source.Char(i, n);
+    int w;
+    if (c == U'\t') {
+      w = Tab - (x % Tab);
     } else {
-      std::size_t avail;
-      const char* p = Text.CharPtr(i, tmp, avail);
-      c = DecodeChar(p, avail, n);
+      w = Source.Advance(c);
+      if (w < 0) return {i, false, x, c};
     }
-    const int w = c == U'\t' ? tab - (x % tab) : FFace->Advance(c);
-    const bool wide = FFace->IsWide(c);
-    if (wrap && x + w > FWidth && i > Start) {
+    const bool wide = Source.IsWide(c);
+    if (wrap && x + w > Width && i > Start) {
       if (IsBlank(c)) {
         // Blanks hang past the edge; the next line starts after them.
-        while (i < len && (Text.ByteAt(i) == ' ' || Text.ByteAt(i) == '\t')) ++i;
-        if (i < len && Text.ByteAt(i) == '\n') return {i + 1, true, x};
-        if (i < len && Text.ByteAt(i) == '\r')
-          return {(i + 1 < len && Text.ByteAt(i + 1) == '\n') ? i + 2 : i + 1, true, x};
+        while (i < len && (Source.Byte(i) == ' ' || Source.Byte(i) == '\t')) ++i;
+        if (i < len && Source.Byte(i) == '\n') return {i + 1, true, x};
+        if (i < len && Source.Byte(i) == '\r')
+          return {(i + 1 < len && Source.Byte(i + 1) == '\n') ? i + 2 : i + 1, true, x};
         return {i, false, x};
       }
       if (wide || prevWide) return {i, false, x};
@@ -57,7 +97,274 @@ TMemoLayout::TNext TMemoLayout::NextLine(const TMemoBuffer& Text, Integer Start)
   return {len, false, x};
 }
 
+// The thread that wraps the rest of a text, and what it shares with the window's thread.
+struct TMemoLayout::TAside {
+  // Set before the thread starts, then read only.
+  const char* Data = nullptr;
+  Integer Length = 0;
+  int Width = 0, Tab = 8, CodePage = CP_UTF8;
+  const TGlyphFace* Face = nullptr;  // for IsWide, which reads nothing of it
+  std::function<void()> Wake;
+  // The thread's own: advances it knows (-1 not yet, -2 asked).
+  std::vector<int> Advances = std::vector<int>(0x10000, -1);
+  std::unordered_map<char32_t, int> Astral;
+
+  // Shared, under Lock.
+  std::mutex Lock;
+  std::condition_variable ToWindow, ToThread;
+  std::vector<Integer> Made;  // starts of lines, offsets in Data
+  int MaxWidth = 0;
+  bool Done = false, Woken = false, Stop = false;
+  std::vector<char32_t> Questions;
+  std::vector<std::pair<char32_t, int>> Answers;
+  bool Limited = false;  // Done where Limit stopped it, not at the end
+  std::atomic<bool> Stopping{false};
+  // Where the thread is, and where it is to stop (a line break's end the window's thread wraps
+  // on from; -1 none).
+  std::atomic<Integer> Progress{0}, Limit{-1};
+  std::thread Thread;
+
+  // The rest as the thread reads it.
+  struct TSource {
+    TAside& A;
+    Integer Length() const { return A.Length; }
+    unsigned char Byte(Integer I) const { return static_cast<unsigned char>(A.Data[I]); }
+    char32_t Char(Integer I, int& N) const {
+      return DecodeChar(A.Data + I, static_cast<std::size_t>(A.Length - I), N, A.CodePage);
+    }
+    int Advance(char32_t C) const {
+      if (C < 0x10000) return A.Advances[C];
+      const auto it = A.Astral.find(C);
+      return it == A.Astral.end() ? -1 : it->second;
+    }
+    bool IsWide(char32_t C) const { return A.Face->IsWide(C); }
+  };
+
+  void Run();
+  // Hands Lines over (and the questions, if any); wakes the window's thread when it is not yet.
+  void HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked,
+                bool AtLimit = false);
+};
+
+void TMemoLayout::TAside::HandOver(std::vector<Integer>& Lines, int Widest, bool Finished, std::vector<char32_t>&& Asked,
+                                   bool AtLimit) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> l(Lock);
+    Made.insert(Made.end(), Lines.begin(), Lines.end());
+    MaxWidth = std::max(MaxWidth, Widest);
+    Done = Finished;
+    Limited = AtLimit;
+    if (!Asked.empty()) Questions = std::move(Asked);
+    wake = !Woken;
+    Woken = true;
+  }
+  Lines.clear();
+  ToWindow.notify_all();
+  if (wake) Wake();
+}
+
+void TMemoLayout::TAside::Run() {
+  const TSource source{*this};
+  std::vector<Integer> lines;
+  int widest = 0;
+  Integer s = 0, handed = 0;
+  while (!Stopping.load(std::memory_order_relaxed)) {
+    const TNext r = NextLineIn(source, s, Width, Tab);
+    if (r.Unknown) {
+      // Ask for every unknown character a little way ahead, then wait for the answers.
+      std::vector<char32_t> asked;
+      for (Integer i = s, end = std::min(Length, s + kAskAhead); i < end;) {
+        int n = 1;
+        const char32_t c = static_cast<unsigned char>(Data[i]) < 0x80 ? Data[i] : source.Char(i, n);
+        if (source.Advance(c) == -1) {
+          asked.push_back(c);
+          if (c < 0x10000) Advances[c] = -2;
+          else Astral[c] = -2;
+        }
+        i += n;
+      }
+      HandOver(lines, widest, false, std::move(asked));
+      std::unique_lock<std::mutex> l(Lock);
+      ToThread.wait(l, [this] { return Stop || !Answers.empty(); });
+      if (Stop) return;
+      for (const auto& [c, w] : Answers) {
+        if (c < 0x10000) Advances[c] = w;
+        else Astral[c] = w;
+      }
+      Answers.clear();
+      continue;
+    }
+    widest = std::max(widest, r.LineWidth);
+    if (!r.Break && r.Next >= Length) {
+      HandOver(lines, widest, true, {});
+      return;
+    }
+    lines.push_back(r.Next);
+    s = r.Next;
+    Progress.store(s, std::memory_order_relaxed);
+    // A line break's end is where every wrap from before it starts a line.
+    if (s == Limit.load(std::memory_order_acquire)) {
+      HandOver(lines, widest, true, {}, true);
+      return;
+    }
+    if (s - handed >= kHandOver) {
+      HandOver(lines, widest, false, {});
+      handed = s;
+    }
+  }
+}
+
+TMemoLayout::TNext TMemoLayout::NextLine(const TMemoBuffer& Text, Integer Start) const {
+  return NextLineIn(TPieceSource{Text, *FFace}, Start, FWidth, FFace->TabWidth());
+}
+
+TMemoLayout::TMemoLayout() = default;
+TMemoLayout::~TMemoLayout() { DropAside(); }
+
+TMemoLayout& TMemoLayout::operator=(TMemoLayout&& Other) noexcept {
+  DropAside();
+  FAside = std::move(Other.FAside);
+  FAsideAt = Other.FAsideAt;
+  FStarts = std::move(Other.FStarts);
+  FPending = Other.FPending;
+  FFace = Other.FFace;
+  FWidth = Other.FWidth;
+  FMaxWidth = Other.FMaxWidth;
+  return *this;
+}
+
+bool TMemoLayout::WrapAside(const TMemoBuffer& Text, std::function<void()> Wake) {
+  if (FAside) return true;
+  if (FPending < 0) return false;
+  char tmp[4];
+  std::size_t avail;
+  const char* p = Text.CharPtr(FPending, tmp, avail);
+  if (p == tmp || avail != static_cast<std::size_t>(Text.Length() - FPending)) return false;
+  FAside = std::make_unique<TAside>();
+  TAside& a = *FAside;
+  a.Data = p;
+  a.Length = Text.Length() - FPending;
+  a.Width = FWidth;
+  a.Tab = FFace->TabWidth();
+  a.CodePage = SystemCodePage();
+  a.Face = FFace;
+  a.Wake = std::move(Wake);
+  for (char32_t c = 0; c < 0x80; ++c) a.Advances[c] = FFace->Advance(c);
+  FAsideAt = 0;
+  a.Thread = std::thread([&a] { a.Run(); });
+  return true;
+}
+
+bool TMemoLayout::Take(const TMemoBuffer& Text) {
+  if (!FAside) return false;
+  TAside& a = *FAside;
+  std::vector<Integer> made;
+  std::vector<char32_t> questions;
+  bool done, limited;
+  int widest;
+  {
+    std::lock_guard<std::mutex> l(a.Lock);
+    made.swap(a.Made);
+    questions.swap(a.Questions);
+    done = a.Done;
+    limited = a.Limited;
+    widest = a.MaxWidth;
+    a.Woken = false;
+  }
+  if (!questions.empty()) {
+    std::vector<std::pair<char32_t, int>> answers;
+    for (const char32_t c : questions) answers.emplace_back(c, FFace->Advance(c));
+    {
+      std::lock_guard<std::mutex> l(a.Lock);
+      a.Answers = std::move(answers);
+    }
+    a.ToThread.notify_all();
+  }
+  FMaxWidth = std::max(FMaxWidth, widest);
+  if (!made.empty()) {
+    // The thread counts from the start of its run, which has moved with the edits above it.
+    const Integer shift = FPending - FAsideAt;
+    FAsideAt = made.back();
+    for (Integer& m : made) m += shift;
+    FPending = made.back();
+    const int count = FStarts.Count();
+    FStarts.Replace(count, count, made, Text.Length());
+  }
+  if (done) {
+    // Stopped at its limit, the thread leaves the rest to the window's thread.
+    if (!limited) FPending = -1;
+    a.Thread.join();
+    FAside.reset();
+  }
+  return !made.empty() || done;
+}
+
+void TMemoLayout::FinishAside(const TMemoBuffer& Text) {
+  if (!FAside) return;
+  // With much left, the window's thread wraps the second half meanwhile, from a line break's end
+  // on, and the thread stops there: the two halves finish in either order.
+  TAside& a = *FAside;
+  const Integer at = a.Progress.load(std::memory_order_relaxed);
+  Integer split = -1;
+  if (a.Length - at > kHelpAbove) {
+    const char* mid = a.Data + at + (a.Length - at) / 2;
+    const auto* nl = static_cast<const char*>(std::memchr(mid, '\n', static_cast<std::size_t>(a.Data + a.Length - mid)));
+    if (nl && nl + 1 < a.Data + a.Length) {
+      split = static_cast<Integer>(nl + 1 - a.Data);
+      a.Limit.store(split, std::memory_order_release);
+    }
+  }
+  std::vector<Integer> tail;
+  int tailWidest = 0;
+  if (split >= 0) {
+    const TRunSource source{a.Data, a.Length, a.CodePage, *FFace};
+    for (Integer s = split;;) {
+      const TNext r = NextLineIn(source, s, FWidth, FFace->TabWidth());
+      tailWidest = std::max(tailWidest, r.LineWidth);
+      if (!r.Break && r.Next >= a.Length) break;
+      tail.push_back(r.Next);
+      s = r.Next;
+    }
+  }
+  Integer runAt = 0;
+  while (FAside) {
+    {
+      std::unique_lock<std::mutex> l(a.Lock);
+      a.ToWindow.wait(l, [&a] { return a.Done || !a.Questions.empty(); });
+    }
+    runAt = FPending - FAsideAt;
+    Take(Text);
+  }
+  // The thread stopped at the split (it had not passed it): the second half follows.
+  if (split >= 0 && FPending >= 0 && FPending - runAt == split) {
+    for (Integer& t : tail) t += runAt;
+    const int count = FStarts.Count();
+    FStarts.Replace(count, count, tail, Text.Length());
+    FMaxWidth = std::max(FMaxWidth, tailWidest);
+    FPending = -1;
+  }
+}
+
+void TMemoLayout::DropAside() {
+  if (!FAside) return;
+  {
+    std::lock_guard<std::mutex> l(FAside->Lock);
+    FAside->Stop = true;
+  }
+  FAside->Stopping.store(true, std::memory_order_relaxed);
+  FAside->ToThread.notify_all();
+  FAside->Thread.join();
+  FAside.reset();
+}
+
+void TMemoLayout::StopAside(const TMemoBuffer& Text) {
+  Take(Text);
+  DropAside();
+}
+
 void TMemoLayout::Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width, Integer First) {
+  DropAside();
   FFace = Face;
   FWidth = Width;
   FMaxWidth = 0;
@@ -68,6 +375,7 @@ void TMemoLayout::Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width, In
 }
 
 bool TMemoLayout::Extend(const TMemoBuffer& Text, Integer Budget) {
+  if (FAside) FinishAside(Text);
   if (FPending < 0) return true;
   std::vector<Integer> fresh;
   Wrap(Text, Budget, fresh);
@@ -97,6 +405,8 @@ void TMemoLayout::Wrap(const TMemoBuffer& Text, Integer Budget, std::vector<Inte
 }
 
 TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Integer OldLength, Integer NewLength) {
+  // An edit in the rest leaves the thread wrapping old bytes (the view stops it before).
+  if (FAside && Pos + OldLength >= FPending) DropAside();
   const Integer delta = NewLength - OldLength;
   const Integer oldEnd = Pos + OldLength;
   const Integer len = Text.Length();
@@ -128,7 +438,9 @@ TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Int
     fresh.push_back(n);
     s = n;
     if (pending >= 0 && n >= pending) {
-      // The old last line is replaced; the text not wrapped yet starts at this new line.
+      // The old last line is replaced; the text not wrapped yet starts at this new line, where
+      // the thread wrapping it did not start.
+      DropAside();
       FPending = n;
       break;
     }

@@ -2,7 +2,18 @@
 // Display lines of the memo: the start offset of every line after word wrap. Wrapping reads
 // the advance of each character from a TGlyphFace table, so a whole document wraps in one
 // linear pass; an edit rewraps from just before the edited line until the old breaks resume.
+//
+// A large text's rest is wrapped on a thread of its own (WrapAside). Threading rule: that thread
+// reads only the bytes of the rest as they were when it started, one run of the table of pieces
+// (the text as set, or a block of typed text: never moved, never changed, freed only when the
+// text is set anew), and a table of advances of its own; the window's thread answers the
+// advances it does not know yet (the face is the window's thread's alone), takes its line
+// starts, and stops it (joined) before the text is set anew, before an edit in the rest, and
+// when an edit's rewrap reaches the rest. Line numbers stay exact: the rest stands as one last
+// line until the starts of its lines are taken, in order.
 // Platform-internal.
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "memo/MemoBuffer.h"
@@ -12,12 +23,30 @@ class TGlyphFace;
 
 class TMemoLayout {
  public:
+  TMemoLayout();
+  TMemoLayout(const TMemoLayout&) = delete;
+  TMemoLayout& operator=(const TMemoLayout&) = delete;
+  // The one moved into stops its thread first.
+  TMemoLayout& operator=(TMemoLayout&& Other) noexcept;
+  ~TMemoLayout();
+
   // Wraps anew, Width <= 0 meaning no word wrap: about the first First bytes at once, and the
   // rest as Extend comes to it. Until then that rest stands as one last line, which an edit
   // or a query for it does not wrap (the view asks to complete the layout before it goes there).
   void Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width, Integer First = MaxMemoText);
-  // Wraps about Budget more bytes; true once the whole text is wrapped.
+  // Wraps about Budget more bytes; true once the whole text is wrapped. With a thread wrapping
+  // the rest, waits for it instead.
   bool Extend(const TMemoBuffer& Text, Integer Budget);
+
+  // Hands the rest to a thread of its own when it lies in one run of bytes; false when it does
+  // not (nothing to wrap, or an edit split it: Extend then does it). Wake is called on that
+  // thread when it has lines to take or a question: it must only post a call to Take.
+  bool WrapAside(const TMemoBuffer& Text, std::function<void()> Wake);
+  bool WrappingAside() const { return static_cast<bool>(FAside); }
+  // Takes the lines the thread made so far and answers its questions; true when lines came.
+  bool Take(const TMemoBuffer& Text);
+  // Stops the thread, first taking what it made (the text has not changed yet).
+  void StopAside(const TMemoBuffer& Text);
   bool Complete() const { return FPending < 0; }
   // Where the text not wrapped yet starts (the last line's start); -1 when complete.
   Integer Pending() const { return FPending; }
@@ -49,11 +78,22 @@ class TMemoLayout {
     Integer Next;
     bool Break;
     int LineWidth;
+    char32_t Unknown = 0;  // a character whose advance the wrapping thread must ask for
   };
+  template <class TSource>
+  static TNext NextLineIn(const TSource& Source, Integer Start, int Width, int Tab);
   TNext NextLine(const TMemoBuffer& Text, Integer Start) const;
   // Wraps from FPending for about Budget bytes, adding the starts of the lines made to Starts.
   void Wrap(const TMemoBuffer& Text, Integer Budget, std::vector<Integer>& Starts);
+  // Waits for the thread to end, answering it, and takes all it made.
+  void FinishAside(const TMemoBuffer& Text);
+  // Ends the thread without taking anything more.
+  void DropAside();
 
+  struct TAside;
+  std::unique_ptr<TAside> FAside;
+  // The offset in the thread's run that FPending stands for.
+  Integer FAsideAt = 0;
   TMemoLineStarts FStarts;
   Integer FPending = -1;
   TGlyphFace* FFace = nullptr;

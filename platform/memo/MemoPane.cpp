@@ -21,7 +21,11 @@ TMemoPane::TMemoPane(TControl& Control, TMemoDocument& Doc)
   Doc.SetListener(this);
 }
 
-TMemoPane::~TMemoPane() { Doc.SetListener(nullptr); }
+TMemoPane::~TMemoPane() {
+  // The thread wrapping the rest wakes the timer below: it ends first.
+  Scroll.Layout.StopAside(Doc.Bytes());
+  Doc.SetListener(nullptr);
+}
 
 void TMemoPane::SetWindow(QAbstractScrollArea* Window) { Scroll.Window = Window; }
 
@@ -35,12 +39,22 @@ void TMemoPane::Relayout(Integer First) {
   Scroll.Rewrap(First);
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
+  WrapRest();
+}
+
+void TMemoPane::WrapRest() {
   if (Scroll.Layout.Complete()) return;
   if (!FLayoutSlices) {
     FLayoutSlices = std::make_unique<QTimer>();
     FLayoutSlices->setSingleShot(true);
     QObject::connect(FLayoutSlices.get(), &QTimer::timeout, [this] { ContinueLayout(); });
   }
+  // On a thread of its own where the rest is one run of bytes, else in slices between events.
+  QTimer* timer = FLayoutSlices.get();
+  if (Scroll.Layout.WrapAside(Doc.Bytes(), [this, timer] {
+        QMetaObject::invokeMethod(timer, [this] { ContinueLayout(); }, Qt::QueuedConnection);
+      }))
+    return;
   FLayoutSlices->start(0);
 }
 
@@ -48,11 +62,16 @@ void TMemoPane::ContinueLayout() {
   TMemoLayout& layout = Scroll.Layout;
   if (layout.Complete()) return;
   const int last = layout.LineCount() - 1;
-  layout.Extend(Doc.Bytes(), kLayoutSlice);
+  const bool aside = layout.WrappingAside();
+  if (aside) {
+    if (!layout.Take(Doc.Bytes())) return;
+  } else {
+    layout.Extend(Doc.Bytes(), kLayoutSlice);
+  }
   Scroll.UpdateScrollBars();
   // The last line stood for all the text not wrapped yet: where it shows, it shows anew.
   if (last <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
-  if (!layout.Complete()) FLayoutSlices->start(0);
+  if (!aside && !layout.Complete()) FLayoutSlices->start(0);
 }
 
 void TMemoPane::CompleteLayout() {
@@ -261,6 +280,11 @@ void TMemoPane::SetText(AnsiString&& Value) {
 // ---- the document's changes ----------------------------------------------------------------
 
 void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
+  // The thread wrapping the rest reads it as it is: it stops before the rest changes.
+  if (Scroll.Layout.WrappingAside() && Pos + Removed >= Scroll.Layout.Pending()) {
+    Scroll.Layout.StopAside(Doc.Bytes());
+    Scroll.UpdateScrollBars();
+  }
   if (Watcher) Watcher->TextChanging(Pos, Removed);
 }
 
@@ -282,6 +306,8 @@ void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
     // the text redraws what it needs from Change.
     Painter.RenderNow(ch.FirstLine, ch.EndLine);
   }
+  // An edit that reached the rest stopped the thread wrapping it.
+  if (!layout.Complete() && !layout.WrappingAside()) WrapRest();
   if (Watcher) Watcher->TextChanged(Pos, Removed, Inserted);
 }
 

@@ -80,7 +80,9 @@ class TMemoPane : public TMemoDocument::TListener {
  private:
   void NotifyScroll(UINT Msg, UINT Code);
   void Edited();
-  // One slice of the layout of a new text.
+  // Wraps what is left of the text after the events: on a thread, or in slices.
+  void WrapRest();
+  // Takes what the thread wrapped, or wraps one slice.
   void ContinueLayout();
 
   TControl& FControl;

@@ -166,6 +166,7 @@ char32_t DecodeIn(const char* P, std::size_t Avail, int& Length, int CodePage) {
 }  // namespace
 
 char32_t DecodeChar(const char* P, std::size_t Avail, int& Length) { return DecodeIn(P, Avail, Length, SystemCodePage()); }
+char32_t DecodeChar(const char* P, std::size_t Avail, int& Length, int CodePage) { return DecodeIn(P, Avail, Length, CodePage); }
 
 std::size_t CharStartAt(const char* Text, std::size_t LineStart, std::size_t Offset) {
   std::size_t i = LineStart;

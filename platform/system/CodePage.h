@@ -42,6 +42,8 @@ int CharLength(const char* P, std::size_t Avail, int CodePage);
 // Decodes the character at P: its Unicode code point (U+FFFD for an invalid sequence)
 // and, through Length, its length in bytes as CharLength gives it.
 char32_t DecodeChar(const char* P, std::size_t Avail, int& Length);
+// The same in a given code page (for a thread other than the window's).
+char32_t DecodeChar(const char* P, std::size_t Avail, int& Length, int CodePage);
 
 // The start of the character that holds byte Offset of Text, scanning from LineStart, a known
 // character boundary at or before Offset. Text ends with a zero byte at or after Offset;
