@@ -154,3 +154,27 @@ TEST_F(ColorMemoPixels, KeysRedrawnForATypedCharacterMatchAFullRepaint) {
 }
 
 }  // namespace
+
+// A key is drawn from its cells on; what moves or goes to its right must not stay behind.
+TEST_F(ColorMemoPixels, TypedAndErasedCharactersMatchAFullRepaint) {
+  struct Case {
+    const char* name;
+    Integer caret;
+    int key;
+  };
+  const Case cases[] = {{"typed before a tab", 16, Qt::Key_Q},
+                        {"erased before a tab", 17, Qt::Key_Backspace},
+                        {"erased inside a tag", 5, Qt::Key_Backspace},
+                        {"deleted mid-line", 62, Qt::Key_Delete},
+                        {"erased at a line's end", 82, Qt::Key_Backspace}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo.SetText(kText);
+    memo.SetSelStart(c.caret);
+    Repainted();
+    QTest::keyClick(screen.View(), static_cast<Qt::Key>(c.key));
+    ASSERT_NE(memo.Text(), kText);
+    const QImage typed = screen.Grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(typed == Repainted());
+  }
+}

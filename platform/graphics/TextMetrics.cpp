@@ -22,4 +22,24 @@ BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics) {
   return 1;
 }
 
-TTextMetric GetTextMetrics(const TFont& Font) { return MetricsOf(ToQFont(Font)); }
+TTextMetric GetTextMetrics(const TFont& Font) {
+  // Asked at every key for the memo's font: the last answer stands while the description does.
+  static struct {
+    bool Valid = false;
+    String Name;
+    Integer Height = 0;
+    TFontStyles Style = 0;
+    TFontPitch Pitch = fpDefault;
+    TTextMetric Metrics;
+  } last;
+  if (!last.Valid || last.Name != Font.Name() || last.Height != Font.Height() || last.Style != Font.Style() ||
+      last.Pitch != Font.Pitch()) {
+    last.Metrics = MetricsOf(ToQFont(Font));
+    last.Name = Font.Name();
+    last.Height = Font.Height();
+    last.Style = Font.Style();
+    last.Pitch = Font.Pitch();
+    last.Valid = true;
+  }
+  return last.Metrics;
+}

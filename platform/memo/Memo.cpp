@@ -22,6 +22,12 @@ TMemo::TMemo(TComponent* AOwner)
   FWidth = 185;
   FHeight = 89;
   FPane->OnChange = [this] { Change(); };
+  // Made by a form that is loading: the face and the layout wait for the font and the size the
+  // form gives it (Loaded), so they are made once.
+  if (AOwner && (AOwner->ComponentState & csLoading)) {
+    ComponentState |= csLoading;
+    FPane->Scroll.Deferred = true;
+  }
   FPane->UpdateFace();
   TMemoAccessible::Install();
   auto* window = new TMemoWindow(*this, *FPane, *FCommands, *FInput);
@@ -35,6 +41,13 @@ TMemo::TMemo(TComponent* AOwner)
   SetScrollBars(ssNone);
   AttachWindow(window);
   FPane->EnsureLayout();
+}
+
+void TMemo::Loaded() {
+  TWinControl::Loaded();
+  if (!FPane->Scroll.Deferred) return;
+  FPane->Scroll.Deferred = false;
+  FPane->Relayout();
 }
 
 TMemo::~TMemo() {

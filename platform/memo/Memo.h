@@ -33,6 +33,7 @@ class TMemo : public TWinControl, public TDeviceContextSource {
  public:
   explicit TMemo(TComponent* AOwner);
   ~TMemo() override;
+  void Loaded() override;
 
   // The whole text. Setting a different text replaces it, clears the undo history and the
   // modified flag and fires OnChange; a text holding a NUL ends there; a text larger than

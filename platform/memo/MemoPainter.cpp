@@ -124,12 +124,15 @@ void TMemoPainter::InvalidateAll() {
   FScroll.Window->viewport()->update();
 }
 
-void TMemoPainter::RenderNow(int First, int End) {
+void TMemoPainter::RenderNow(int First, int End, int Left, int Right) {
   if (!FScroll.Window || InPaint) return;
   EndExternal();
   EnsureImage();
-  const QRect r = FScroll.LinesRect(First, End, FScroll.Window->viewport()->height());
+  QRect r = FScroll.LinesRect(First, End, FScroll.Window->viewport()->height());
   if (r.isEmpty()) return;
+  // A key's cells only: less to draw, to copy to the screen and to send to the server.
+  const QRect columns = r & QRect(QPoint(std::max(Left, r.left()), r.top()), QPoint(std::min(Right, r.right() + 1) - 1, r.bottom()));
+  if (!columns.isEmpty()) r = columns;
   {
     QPainter p(&Image);
     p.setClipRect(r);

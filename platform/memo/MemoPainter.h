@@ -4,6 +4,7 @@
 // to the screen. Platform-internal.
 #include <QImage>
 #include <QRegion>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -43,7 +44,8 @@ class TMemoPainter {
   void InvalidateLines(int First, int End);
   void InvalidateAll();
   // Draws lines [First, End) into the image at once, without a paint.
-  void RenderNow(int First, int End);
+  // Left and Right narrow it to the columns [Left, Right) of the viewport.
+  void RenderNow(int First, int End, int Left = 0, int Right = INT_MAX);
   // With a Batch the glyphs are put off into it (a paint's), the backgrounds drawn at once.
   void DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch = nullptr);
   void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch = nullptr);

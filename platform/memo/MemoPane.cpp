@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 
 #include "controls/Controls.h"
 #include "graphics/GlyphFace.h"
@@ -29,13 +30,17 @@ TMemoPane::~TMemoPane() {
 
 void TMemoPane::SetWindow(QAbstractScrollArea* Window) { Scroll.Window = Window; }
 
-void TMemoPane::UpdateFace() { Scroll.Face = TGlyphFace::For(ToQFont(*FControl.Font())); }
+void TMemoPane::UpdateFace() { Scroll.Face.Set(ToQFont(*FControl.Font())); }
 
 void TMemoPane::EnsureLayout() {
   if (Scroll.LayoutStale()) Relayout();
 }
 
 void TMemoPane::Relayout(Integer First) {
+  if (Scroll.Deferred) {
+    Scroll.LayoutWidth = -2;
+    return;
+  }
   Scroll.Rewrap(First);
   Scroll.UpdateScrollBars();
   Painter.InvalidateAll();
@@ -303,8 +308,14 @@ void TMemoPane::TextChanged(Integer Pos, Integer Removed, Integer Inserted) {
     // A longer line widens the sideways range even when no line was added.
     if (!Scroll.WordWrap && layout.MaxWidth() != oldMaxWidth) Scroll.UpdateScrollBars();
     // Drawn at once, as the system control does, without a paint: a descendant that colours
-    // the text redraws what it needs from Change.
-    Painter.RenderNow(ch.FirstLine, ch.EndLine);
+    // the text redraws what it needs from Change. Cells are drawn alone, so on a line of its
+    // own the change starts at the edit; text typed in only moves what follows to the right.
+    int left = 0, right = INT_MAX;
+    if (ch.EndLine == ch.FirstLine + 1 && Pos >= layout.LineStart(ch.FirstLine)) {
+      left = Scroll.XOf(ch.FirstLine, Pos);
+      if (Removed == 0) right = Scroll.XOf(ch.FirstLine, layout.LineEnd(Doc.Bytes(), ch.FirstLine));
+    }
+    Painter.RenderNow(ch.FirstLine, ch.EndLine, left, right);
   }
   // An edit that reached the rest stopped the thread wrapping it.
   if (!layout.Complete() && !layout.WrappingAside()) WrapRest();

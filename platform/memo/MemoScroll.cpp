@@ -17,6 +17,16 @@ int Inside(const QAbstractScrollArea& Window, int Outer, Qt::ScrollBarPolicy Pol
 }
 }  // namespace
 
+void TMemoFace::Set(const QFont& Font) {
+  FFont = Font;
+  FFace.reset();
+}
+
+TGlyphFace* TMemoFace::get() const {
+  if (!FFace) FFace = TGlyphFace::For(FFont);
+  return FFace.get();
+}
+
 int TMemoScroll::ViewWidth() const {
   return Window ? Inside(*Window, Window->width(), Window->verticalScrollBarPolicy(), Window->verticalScrollBar()) : 0;
 }
@@ -42,7 +52,7 @@ void TMemoScroll::Rewrap(Integer First) {
 }
 
 void TMemoScroll::UpdateScrollBars() {
-  if (!Window) return;
+  if (!Window || Deferred) return;
   SyncingBars = true;
   QScrollBar* v = Window->verticalScrollBar();
   v->setRange(0, MaxTopLine());

@@ -3,6 +3,7 @@
 // the window's width, the first line shown and the sideways scroll, the scroll bars, and the
 // conversions between offsets and points. Platform-internal.
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -14,6 +15,20 @@
 
 class TGlyphFace;
 
+// The glyph face of the memo's font, made when it is first used: fonts set one after another
+// before the window shows make one face, for the last of them.
+class TMemoFace {
+ public:
+  void Set(const QFont& Font);
+  TGlyphFace* get() const;
+  TGlyphFace* operator->() const { return get(); }
+  TGlyphFace& operator*() const { return *get(); }
+
+ private:
+  QFont FFont;
+  mutable std::shared_ptr<TGlyphFace> FFace;
+};
+
 class TMemoScroll {
  public:
   TMemoScroll(const TMemoText& Text, const TMemoSelection& Sel) : FText(Text), FSel(Sel) {}
@@ -21,7 +36,9 @@ class TMemoScroll {
   static constexpr int Margin = 2;
 
   QPointer<QAbstractScrollArea> Window;  // gone when Qt deletes the window with a parent window
-  std::shared_ptr<TGlyphFace> Face;
+  TMemoFace Face;
+  // While a loading form builds the control: no layout and no scroll bars until it is loaded.
+  bool Deferred = false;
   TMemoLayout Layout;
   int LayoutWidth = -2;  // wrap width the layout was made for (0: no wrap)
   bool WordWrap = true;

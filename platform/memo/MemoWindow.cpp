@@ -1,5 +1,6 @@
 #include "memo/MemoWindow.h"
 
+#include <QBackingStore>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -134,6 +135,25 @@ void TMemoWindow::paintEvent(QPaintEvent* Event) {
   p.setClipRegion(Event->region());
   p.drawImage(0, 0, painter.Image);
   painter.DrawOverlay(p);
+  if (!FSettling) {
+    FSettling = true;
+    QMetaObject::invokeMethod(this, [this] { SettleBackingStore(); }, Qt::QueuedConnection);
+  }
+}
+
+// Qt's X11 backing store hands its pixels to the server in shared memory, and before it paints
+// over pixels the server may still be reading it waits for the server (a round trip). Once a
+// paint is on its way that wait is taken here, so the next key's paint goes out without it.
+void TMemoWindow::SettleBackingStore() {
+  FSettling = false;
+  static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  // A translucent window's backing store clears what is begun: only an opaque one is settled.
+  if (!x11 || !viewport()->isVisible() || window()->testAttribute(Qt::WA_TranslucentBackground)) return;
+  QWidget* top = window();
+  QBackingStore* store = top->backingStore();
+  if (!store) return;
+  store->beginPaint(QRegion(QRect(viewport()->mapTo(top, QPoint(0, 0)), viewport()->size())));
+  store->endPaint();
 }
 
 void TMemoWindow::keyPressEvent(QKeyEvent* Event) {

@@ -45,6 +45,8 @@ class TMemoWindow : public QAbstractScrollArea {
  private:
   bool HandleEvent(QEvent* Event);
   void SendMouse(QMouseEvent* Event, unsigned Left, unsigned Right, unsigned Middle);
+  void SettleBackingStore();
+  bool FSettling = false;
   TWinControl& FControl;
   TMemoPane& FPane;
   TMemoCommands& FCommands;
