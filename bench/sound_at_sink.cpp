@@ -7,6 +7,7 @@
 //
 // Run by bench/sound_at_sink.sh, which starts a private server with a null sink.
 //   sound_at_sink SERVER_PID [--runs=N] [--pauses=0.5,1.5,...] [--idle=SECONDS]
+// SOUND_AT_SINK_DEBUG=1 prints the player's trace after each key.
 #include <pulse/pulseaudio.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "ProcessCost.h"
 #include "Unit1.h"
 #include "system/SoundPlayer.h"
 
@@ -151,23 +153,6 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-double ServerCpuMs(const std::string& Pid) {
-  std::ifstream f("/proc/" + Pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long ContextSwitches() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_nvcsw + usage.ru_nivcsw;
-}
-
 std::vector<double> Numbers(const char* Text) {
   std::vector<double> v;
   std::stringstream in(Text);
@@ -260,18 +245,18 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     for (int i = 0; i < 5; ++i) QTest::keyClick(Form1->Memo1->Window(), Qt::Key_A);
     RunQuietly(std::chrono::seconds(2));
-    const double cpu0 = ServerCpuMs(serverPid);
+    const double cpu0 = ProcessCpuMs(serverPid);
     const long switches0 = ContextSwitches();
     RunQuietly(std::chrono::seconds(idleSeconds));
-    const double withEditor = ServerCpuMs(serverPid) - cpu0;
+    const double withEditor = ProcessCpuMs(serverPid) - cpu0;
     const double wakeups = static_cast<double>(ContextSwitches() - switches0) / idleSeconds;
     const bool stream = player.Trace().Pulse;
     delete Form1;
     Form1 = nullptr;
     player.Shutdown();
-    const double cpu1 = ServerCpuMs(serverPid);
+    const double cpu1 = ProcessCpuMs(serverPid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const double noClient = ServerCpuMs(serverPid) - cpu1;
+    const double noClient = ProcessCpuMs(serverPid) - cpu1;
     std::printf("at rest for %d s (stream %s): editor's context switches %.2f/s; server CPU %.0f ms, with no client %.0f ms\n",
                 idleSeconds, stream ? "corked" : "none", wakeups, withEditor, noClient);
   }
