@@ -243,6 +243,8 @@ TEST_F(TypingSounds, EveryAutoRepeatPlaysAgainAndCutsTheSoundBefore) {
 
 TEST_F(TypingSounds, KeysInTheKeywordWindowAndInDialogsAreSilent) {
   Start();
+  // The device opened at start is no key's doing.
+  WaitUntil([] { return !Player().Trace().Opening; });
   const auto attempts = Player().Trace().OpenAttempts;
   Application->CreateForm(Form2);
   Form2->Show();
