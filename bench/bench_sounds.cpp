@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "ProcessCost.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
 #include "system/SoundPlayer.h"
@@ -264,27 +265,10 @@ void BM_KeyToFirstSample_After10sSilence(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyToFirstSample_After10sSilence)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
-// Context switches of the whole process so far, of all its threads, the ended ones included
-// (the sum over /proc/PID/task/*/status would miss an audio thread that has ended).
-long ContextSwitches() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_nvcsw + usage.ru_nivcsw;
-}
-
 // The CPU time the sound server has used so far (BENCH_SOUND_SERVER_PID names it); -1 without.
 double ServerCpuMs() {
   const char* pid = std::getenv("BENCH_SOUND_SERVER_PID");
-  if (!pid || !*pid) return -1;
-  std::ifstream f(std::string("/proc/") + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  // utime and stime are fields 14 and 15, counted after the command's closing parenthesis.
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return pid && *pid ? ProcessCpuMs(pid) : -1;
 }
 
 // A minute of an idle editor, after some typing: a document open, the caret in it, nothing

@@ -2,13 +2,13 @@
 # Builds with the benchmarks and runs them (the edit control against QPlainTextEdit, the
 # color memo's painting, keys in large documents, the typing sounds, typing while the recovery
 # copy is written, the bitmap menus, minimizing through the animation hooks and the caption zoom,
-# start-up and large files, and key to pixel on an X server).
+# start-up and large files, key to pixel on an X server, and key to sound at a PulseAudio sink).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" --tests
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
 cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd bench_bigdoc \
-  bench_recovery bench_startup key_to_pixel bare_key_client typewriter
+  bench_recovery bench_startup key_to_pixel bare_key_client sound_at_sink typewriter
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
@@ -16,6 +16,8 @@ export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_colmemo"
 "$here/build/bench/bench_bigdoc"
 "$here/build/bench/bench_sounds"
+# Key to sound at a PulseAudio null sink of its own, after pauses, and the server's cost at rest.
+"$here/bench/sound_at_sink.sh" "$here/build"
 "$here/build/bench/bench_recovery"
 "$here/build/bench/bench_bmpmenu"
 "$here/build/bench/bench_animwnd" --benchmark_filter=Minimize

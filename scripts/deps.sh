@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-wayland libgl-dev
-  libsdl2-dev libasound2-dev libxcb1-dev libxxhash-dev
+  libsdl2-dev libasound2-dev libpulse-dev libxcb1-dev libxxhash-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
 )
 # The test kit. None of it belongs on a desktop that only runs the editor: a second input-method
@@ -25,6 +25,8 @@ tests=(
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
   # session bus.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
+  # A sound server of the benchmarks' own, with a null sink to record from.
+  pulseaudio
   # The install tree and the Debian package.
   desktop-file-utils appstream dpkg-dev lintian
   # The accessibility bus and a screen reader's client of it (Python's AT-SPI binding) for the

@@ -243,6 +243,8 @@ TEST_F(TypingSounds, EveryAutoRepeatPlaysAgainAndCutsTheSoundBefore) {
 
 TEST_F(TypingSounds, KeysInTheKeywordWindowAndInDialogsAreSilent) {
   Start();
+  // The device opened at start is no key's doing.
+  WaitUntil([] { return !Player().Trace().Opening; });
   const auto attempts = Player().Trace().OpenAttempts;
   Application->CreateForm(Form2);
   Form2->Show();
@@ -270,29 +272,24 @@ TEST_F(TypingSounds, KeysInTheKeywordWindowAndInDialogsAreSilent) {
 
 TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
   UseDriver("nosuchdriver");
-  Start();
   const auto t0 = std::chrono::steady_clock::now();
   const auto attempts = Player().Trace().OpenAttempts;
+  Start();
+  // The device is looked for at start, beside the window.
+  WaitUntil([] { return !Player().Trace().Opening; });
+  EXPECT_EQ(Player().Trace().Started, 0u);
+  // Once the attempt has failed, keys are not even asked for.
   const auto requested = Player().Trace().Requested;
-  const auto started = Player().Trace().Started;
   QTest::keyClicks(Form1->Memo1->Window(), "typing on");
   QTest::keyClick(Form1->Memo1->Window(), Qt::Key_Return);
-  // The device is looked for beside the typing, not in it.
-  WaitUntil([] { return !Player().Trace().Opening; });
-  const auto elapsed = std::chrono::steady_clock::now() - t0;
-  // Keys that came while the device was looked for were asked for, and never heard; once the
-  // attempt has failed, keys are not even asked for.
-  EXPECT_GE(Player().Trace().Requested - requested, 1u);
-  EXPECT_EQ(Player().Trace().Started, started);
-  const auto failed = Player().Trace().Requested;
-  QTest::keyClicks(Form1->Memo1->Window(), "x");
-  EXPECT_EQ(Player().Trace().Requested, failed);
+  EXPECT_EQ(Player().Trace().Requested, requested);
+  EXPECT_FALSE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
   // One attempt to open, then none until the retry interval has passed.
-  const auto allowed = 1 + elapsed / TSoundPlayer::RetryInterval;
+  const auto allowed = 1 + (std::chrono::steady_clock::now() - t0) / TSoundPlayer::RetryInterval;
   EXPECT_GE(Player().Trace().OpenAttempts - attempts, 1u);
   EXPECT_LE(Player().Trace().OpenAttempts - attempts, static_cast<std::uint64_t>(allowed));
-  EXPECT_FALSE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
-  EXPECT_EQ(Form1->Memo1->Text(), "typing on\r\nx");
+  EXPECT_EQ(Form1->Memo1->Text(), "typing on\r\n");
+  QTest::keyClicks(Form1->Memo1->Window(), "x");
 
   // A sound server that comes up later is found at the next attempt.
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -352,6 +349,22 @@ TEST_F(TypingSounds, KeysTheMenuTakesAreSilent) {
   EXPECT_EQ(Form1->Memo1->Text(), "qqq");
 }
 
+// The device is opened at start, before any key: the first keys of a session are each heard
+// in full, none lost to the device's opening.
+TEST_F(TypingSounds, TheDeviceOpensAtStartAndTheFirstKeysAreEachHeard) {
+  Start();
+  WaitUntil([] { return Player().Trace().DeviceOpen; });
+  ASSERT_TRUE(Player().Trace().DeviceOpen) << "nothing opened the device before the first key";
+  EXPECT_EQ(Player().Trace().Requested, 0u);
+  for (int i = 0; i < 10; ++i) Press(Qt::Key_T);
+  WaitFinished();
+  const std::vector<Played> played = PlayedSoFar();
+  EXPECT_EQ(NamesOf(played), std::vector<std::string>(10, "TAP"));
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back().Length, Samples("TAP").size());
+  EXPECT_EQ(Form1->Memo1->Text(), "tttttttttt");
+}
+
 // After the last sound has ended the device is closed: no more buffers are asked for. The next
 // key opens it again and is heard.
 TEST_F(TypingSounds, TheDeviceSleepsWhenQuietAndWakesForTheNextKey) {
@@ -376,10 +389,11 @@ TEST_F(TypingSounds, TheDeviceSleepsWhenQuietAndWakesForTheNextKey) {
 }
 
 // A key whose sound is asked for while the keeper decides to close the quiet device, at any
-// step of that decision, is heard in full: the keeper is held at the step while the key comes.
-TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesTheDeviceIsHeard) {
+// step of that decision, or while it opens the device, is heard in full, however long the
+// keeper takes: it is held at the step while the key comes, and for a while after.
+TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesOrOpensTheDeviceIsHeard) {
   using Step = TSoundPlayer::TCloseStep;
-  for (Step step : {Step::QuietSeen, Step::SaidClosed, Step::Closing}) {
+  for (Step step : {Step::QuietSeen, Step::SaidClosed, Step::Closing, Step::Opening}) {
     SCOPED_TRACE(static_cast<int>(step));
     std::mutex m;
     std::condition_variable cv;
@@ -400,6 +414,9 @@ TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesTheDeviceIsHeard) {
     });
     ASSERT_TRUE(held) << "the keeper never came to close the device";
     EXPECT_TRUE(PlaySound("RETURN", nullptr, SND_RESOURCE | SND_ASYNC));
+    // A device that takes long to open (a sound server starting, a loaded machine).
+    const auto asked = std::chrono::steady_clock::now();
+    WaitUntil([&] { return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(300); });
     {
       std::lock_guard<std::mutex> lock(m);
       released = true;

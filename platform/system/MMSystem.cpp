@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 #include "system/SoundPlayer.h"
 
@@ -13,6 +14,14 @@ std::string WaveResource(const std::string& Name) {
   QFile file(QStringLiteral(":/WAVE/") + QString::fromStdString(Name));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll().toStdString();
+}
+
+// Resource names do not tell upper from lower case.
+std::string ResourceName(const char* Name) {
+  std::string key(Name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
 }
 
 // The user-interface thread's record of what it asked for.
@@ -27,6 +36,12 @@ const std::string& LastSoundAsked() { return gLastAsked; }
 THeardAs::THeardAs(std::string Name) : FPrevious(std::exchange(gHeardAs, std::move(Name))) {}
 THeardAs::~THeardAs() { gHeardAs = std::move(FPrevious); }
 
+void PrepareSounds(std::initializer_list<const char*> Names) {
+  std::vector<std::string> names;
+  for (const char* name : Names) names.push_back(ResourceName(name));
+  TSoundPlayer::Instance().Prepare(names, WaveResource);
+}
+
 BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags) {
   TSoundPlayer& player = TSoundPlayer::Instance();
   if (!Name) {
@@ -34,10 +49,7 @@ BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags) {
     return TRUE;
   }
   if ((Flags & SND_RESOURCE) != SND_RESOURCE || !(Flags & SND_ASYNC) || Module) return FALSE;
-  // Resource names do not tell upper from lower case.
-  std::string key(Name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string key = ResourceName(Name);
   if (!gHeardAs.empty() && key == gHeardAs) return TRUE;
   ++gAsked;
   gLastAsked = key;

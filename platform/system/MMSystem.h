@@ -1,6 +1,7 @@
 #pragma once
 // The system's sound player (winmm): the program's WAVE resources, played in the background.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "rtl/Types.h"
@@ -17,6 +18,10 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // offered. A null Name stops the sound. FALSE when there is no such resource or no sound
 // device could be opened; the caller types on either way.
 BOOL PlaySound(const char* Name, HMODULE Module, DWORD Flags);
+
+// Fetches these WAVE resources and opens the sound device beside the caller (on the player's
+// own thread), so that the first PlaySound is heard as soon as any later one.
+void PrepareSounds(std::initializer_list<const char*> Names);
 
 // How many sounds were asked for so far, and the name of the last one: what a key being
 // handled was heard with.

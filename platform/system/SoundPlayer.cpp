@@ -4,8 +4,11 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "system/PulseOutput.h"
 
 static_assert(TSoundPlayer::MaxSounds < 255, "a slot and none fit in the low byte of a cue");
 
@@ -42,10 +45,15 @@ Uint16 BufferFrames(int Frequency) {
   return frames;
 }
 
-// While the device is open the keeper looks this often whether it has gone quiet or away.
+// While an SDL device is open the keeper looks this often whether it has gone quiet or away.
 constexpr std::chrono::milliseconds kLookInterval{250};
-// A sound that could not start within this long after its key is not played any more.
-constexpr std::int64_t kLateNs = 200'000'000;
+
+// The pulse stream is tried first unless SDL is told to use another driver (the tests' disk
+// driver, or the user's choice).
+bool PulseWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return !driver || !*driver || std::strncmp(driver, "pulse", 5) == 0;
+}
 }  // namespace
 
 TSoundPlayer& TSoundPlayer::Instance() {
@@ -55,6 +63,11 @@ TSoundPlayer& TSoundPlayer::Instance() {
 
 TSoundPlayer::~TSoundPlayer() { Shutdown(); }
 
+void TSoundPlayer::Prepare(const std::vector<std::string>& Names, TImageSource Source) {
+  for (const std::string& name : Names) Find(name, Source);
+  Wake();
+}
+
 bool TSoundPlayer::Play(const std::string& Name, TImageSource Source) {
   TSound* sound = Find(Name, Source);
   if (!sound || sound->Failed.load(std::memory_order_acquire)) return false;
@@ -62,13 +75,37 @@ bool TSoundPlayer::Play(const std::string& Name, TImageSource Source) {
   if (FFailed.load() && NowNs() < FRetryAtNs.load()) return false;
   ++FRequested;
   FCueAtNs.store(NowNs(), std::memory_order_relaxed);
-  FCue.store(FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1));
-  // The keeper closes the device only when it sees no new cue after saying it is closed.
+  const std::uint64_t cue = FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1);
+  FCue.store(cue);
+  // The pulse stream takes the sound at once; else the keeper opens, converts or mends.
+  if (FPulseOpen.load() && PlayOnPulse(cue)) return true;
+  // The keeper closes an SDL device only when it sees no new cue after saying it is closed.
   if (!FOpen.load() || !sound->Ready.load(std::memory_order_acquire)) Wake();
   return !FFailed.load();
 }
 
-void TSoundPlayer::Stop() { FCue.store(FRequested << 8); }
+void TSoundPlayer::Stop() {
+  FCue.store(FRequested << 8);
+  if (FPulseOpen.load()) {
+    std::lock_guard<std::mutex> lock(FPulseMutex);
+    if (FPulse) FPulse->Silence();
+  }
+}
+
+bool TSoundPlayer::PlayOnPulse(std::uint64_t Cue) {
+  const std::size_t slot = Cue & 0xFF;
+  if (!slot) return false;
+  const TSound& sound = *FSounds[slot - 1];
+  if (!sound.Ready.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> lock(FPulseMutex);
+  if (!FPulse || FPulse->Broken()) return false;
+  // A newer sound went out already (from the other thread): this one is replaced.
+  if ((Cue >> 8) <= FStarted.load(std::memory_order_relaxed)) return true;
+  FPulse->Play(sound.Samples.data(), sound.Samples.size(), Cue >> 8);
+  FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
+  FStarted.store(Cue >> 8, std::memory_order_release);
+  return true;
+}
 
 void TSoundPlayer::Wake() {
   FOpening.store(true);
@@ -102,6 +139,7 @@ void TSoundPlayer::Shutdown() {
   FOpening.store(false);
   FRetryAtNs.store(0);
   FNextAttempt = {};
+  FFrequency = 0;
 }
 
 TSoundPlayer::TTrace TSoundPlayer::Trace() const {
@@ -114,6 +152,14 @@ TSoundPlayer::TTrace TSoundPlayer::Trace() const {
   t.Callbacks = FCallbacks.load(std::memory_order_relaxed);
   t.DeviceOpen = FOpen.load();
   t.Opening = FOpening.load();
+  if (FPulseOpen.load()) {
+    std::lock_guard<std::mutex> lock(FPulseMutex);
+    if (FPulse) {
+      t.Pulse = true;
+      t.DeviceOpen = FPulse->Sounding();
+      t.Finished = std::max(t.Finished, FPulse->Rested());
+    }
+  }
   return t;
 }
 
@@ -136,96 +182,127 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
 // ---- the keeper thread -------------------------------------------------------------------
 
 void TSoundPlayer::Keep() {
-  // Since when the device has played nothing (the epoch: it is playing).
+  // Since when the SDL device has played nothing (the epoch: it is playing).
   Clock::time_point quietSince{};
-  std::unique_lock<std::mutex> lock(FMutex);
   for (;;) {
-    // Asleep until asked, unless a device is open and must be watched.
-    if (FDevice)
-      FWakeUp.wait_for(lock, kLookInterval, [this] { return FWakeAsked || FQuit; });
-    else
-      FWakeUp.wait(lock, [this] { return FWakeAsked || FQuit; });
-    if (FQuit) break;
-    const bool asked = FWakeAsked;
-    FWakeAsked = false;
-    lock.unlock();
-
-    const auto now = Clock::now();
-    if (FDevice && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) {
-      // The device went away (unplugged, server restarted): look for one again at the next sound.
-      CloseDevice();
-      FNextAttempt = now;
-    }
-    if (asked) {
+    const TWork work = AwaitWork();
+    if (work == TWork::Quit) break;
+    DropLostOutput();
+    if (work == TWork::Asked) {
       DecodeSounds();
-      if (!FDevice && now >= FNextAttempt) OpenDevice();
-      if (FDevice) ConvertSounds();
+      OpenOutput();
+      if (FDevice || FPulseOpen.load()) ConvertSounds();
       FOpening.store(false);
+      StartWaitingSound();
       quietSince = {};
     }
-    if (FDevice) {
-      // One reading of the cue decides: a sound asked for after it changes the cue, which the
-      // second reading below sees, or finds the device said closed and wakes the keeper.
-      const std::uint64_t cue = FCue.load();
-      if (!QuietAt(cue)) {
-        quietSince = {};
-      } else if (quietSince == Clock::time_point{}) {
-        quietSince = now;
-      } else if (now - quietSince >= IdleClose) {
-        if (FCloseHook) FCloseHook(TCloseStep::QuietSeen);
-        FOpen.store(false);
-        if (FCloseHook) FCloseHook(TCloseStep::SaidClosed);
-        if (FCue.load() == cue) {
-          if (FCloseHook) FCloseHook(TCloseStep::Closing);
-          CloseDevice();
-        } else {
-          FOpen.store(true);
-        }
-        quietSince = {};
-      }
-    }
-    lock.lock();
+    CloseIfQuiet(quietSince);
   }
-  lock.unlock();
-  CloseDevice();
-  if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  FAudioInit = false;
-  // SDL keeps its error text per thread; a thread it did not start frees it itself.
-  SDL_TLSCleanup();
+  EndKeeping();
 }
 
-bool TSoundPlayer::QuietAt(std::uint64_t Cue) const {
-  return (Cue & 0xFF) == 0 || FFinished.load(std::memory_order_acquire) == Cue >> 8;
+// Asleep until asked, unless an SDL device is open and must be watched. The pulse stream needs
+// no watching: a sound finds it broken and asks.
+TSoundPlayer::TWork TSoundPlayer::AwaitWork() {
+  std::unique_lock<std::mutex> lock(FMutex);
+  if (FDevice)
+    FWakeUp.wait_for(lock, kLookInterval, [this] { return FWakeAsked || FQuit; });
+  else
+    FWakeUp.wait(lock, [this] { return FWakeAsked || FQuit; });
+  if (FQuit) return TWork::Quit;
+  const bool asked = FWakeAsked;
+  FWakeAsked = false;
+  return asked ? TWork::Asked : TWork::Look;
+}
+
+// The output went away (unplugged, server restarted): it is looked for again at once.
+void TSoundPlayer::DropLostOutput() {
+  if (FDevice && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) {
+    CloseDevice();
+    FNextAttempt = Clock::now();
+  }
+  if (FPulseOpen.load()) {
+    std::unique_ptr<TPulseOutput> lost;
+    {
+      std::lock_guard<std::mutex> lock(FPulseMutex);
+      if (FPulse && FPulse->Broken()) {
+        lost = std::move(FPulse);
+        FPulseOpen.store(false);
+      }
+    }
+    if (lost) FNextAttempt = Clock::now();
+  }
+}
+
+void TSoundPlayer::OpenOutput() {
+  if (FDevice || FPulseOpen.load() || Clock::now() < FNextAttempt) return;
+  const TSound* first = FirstDecoded();
+  if (!first) return;
+  if (FCloseHook) FCloseHook(TCloseStep::Opening);
+  FOpenAttempts.fetch_add(1);
+  FNextAttempt = Clock::now() + RetryInterval;
+  if ((PulseWanted() && OpenPulse()) || OpenDevice()) {
+    FFailed.store(false);
+    // Closed again after a quiet while, it opens at once for the next sound.
+    FNextAttempt = {};
+    return;
+  }
+  FRetryAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(FNextAttempt.time_since_epoch()).count());
+  FFailed.store(true);
+}
+
+const TSoundPlayer::TSound* TSoundPlayer::FirstDecoded() const {
+  const std::size_t count = FSoundCount.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < count; ++i)
+    if (FSounds[i]->Decoded && !FSounds[i]->Frames.empty()) return FSounds[i].get();
+  return nullptr;
+}
+
+// The sounds are converted anew when the output takes another format than the last one's (no
+// thread plays them meanwhile: no output is open).
+void TSoundPlayer::TakeFormat(int Frequency, std::uint16_t Format, std::uint8_t Channels) {
+  if (Frequency != FFrequency || Format != FFormat || Channels != FChannels) {
+    const std::size_t count = FSoundCount.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!FSounds[i]->Decoded) continue;
+      FSounds[i]->Ready.store(false);
+      FSounds[i]->Failed.store(false);
+    }
+  }
+  FFrequency = Frequency;
+  FFormat = Format;
+  FChannels = Channels;
+}
+
+bool TSoundPlayer::OpenPulse() {
+  const TSound& first = *FirstDecoded();
+  const std::uint16_t format = TPulseOutput::Supports(first.Spec.format) ? first.Spec.format : AUDIO_S16LSB;
+  auto pulse = std::make_unique<TPulseOutput>();
+  if (!pulse->Open(first.Spec.freq, format, first.Spec.channels)) return false;
+  TakeFormat(first.Spec.freq, format, first.Spec.channels);
+  std::lock_guard<std::mutex> lock(FPulseMutex);
+  FPulse = std::move(pulse);
+  FPulseOpen.store(true);
+  return true;
 }
 
 bool TSoundPlayer::OpenDevice() {
-  FOpenAttempts.fetch_add(1);
-  FNextAttempt = Clock::now() + RetryInterval;
-  const auto fail = [this] {
-    FRetryAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(FNextAttempt.time_since_epoch()).count());
-    FFailed.store(true);
-    return false;
-  };
   if (!FAudioInit) {
     // SDL's audio brings its event queue, which would catch SIGINT and SIGTERM for a quit
     // event that nobody reads: the program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     snd_lib_error_set_handler(&QuietAlsa);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     FAudioInit = true;
   }
-  const std::size_t count = FSoundCount.load(std::memory_order_acquire);
-  const TSound* first = nullptr;
-  for (std::size_t i = 0; i < count && !first; ++i)
-    if (FSounds[i]->Decoded && !FSounds[i]->Frames.empty()) first = FSounds[i].get();
-  if (!first) return false;
   // Asked for in the sounds' own format; the device may choose another, and the sounds are
   // converted to it.
+  const TSound& first = *FirstDecoded();
   SDL_AudioSpec want{};
-  want.freq = first->Spec.freq;
-  want.format = first->Spec.format;
-  want.channels = first->Spec.channels;
-  want.samples = BufferFrames(first->Spec.freq);
+  want.freq = first.Spec.freq;
+  want.format = first.Spec.format;
+  want.channels = first.Spec.channels;
+  want.samples = BufferFrames(first.Spec.freq);
   want.callback = &TSoundPlayer::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
@@ -234,30 +311,12 @@ bool TSoundPlayer::OpenDevice() {
     // Start from scratch next time: the driver that failed may not be the one to use then.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     FAudioInit = false;
-    return fail();
+    return false;
   }
-  FFailed.store(false);
-  // Closed again after a quiet while, it opens at once for the next sound.
-  FNextAttempt = {};
-  if (have.freq != FFrequency || have.format != FFormat || have.channels != FChannels) {
-    // Another format than the last device's: the sounds are converted anew (no audio thread
-    // runs while the device is paused).
-    for (std::size_t i = 0; i < count; ++i) {
-      FSounds[i]->Ready.store(false);
-      FSounds[i]->Failed.store(!FSounds[i]->Decoded);
-    }
-  }
-  FFrequency = have.freq;
-  FFormat = have.format;
-  FChannels = have.channels;
+  TakeFormat(have.freq, have.format, have.channels);
   FSilence = have.silence;
   ConvertSounds();
-  // A sound that waited too long for the device is dropped, not played late.
-  const std::uint64_t cue = FCue.load();
-  if ((cue & 0xFF) && NowNs() - FCueAtNs.load(std::memory_order_relaxed) > kLateNs) {
-    std::uint64_t expected = cue;
-    FCue.compare_exchange_strong(expected, cue & ~std::uint64_t{0xFF});
-  }
+  // A sound asked for while the device was opened plays now, however long that took.
   FOpen.store(true);
   SDL_PauseAudioDevice(FDevice, 0);
   return true;
@@ -307,6 +366,43 @@ void TSoundPlayer::ConvertSounds() {
   }
 }
 
+// On the pulse stream the keeper starts a sound that came while it was opened or converted.
+// (An SDL device's callback takes the cue itself.)
+void TSoundPlayer::StartWaitingSound() {
+  if (!FPulseOpen.load()) return;
+  const std::uint64_t cue = FCue.load();
+  if ((cue >> 8) > FStarted.load(std::memory_order_acquire)) PlayOnPulse(cue);
+}
+
+// An SDL device that has played nothing for IdleClose is closed. One reading of the cue
+// decides: a sound asked for after it changes the cue, which the second reading below sees, or
+// finds the device said closed and wakes the keeper.
+void TSoundPlayer::CloseIfQuiet(Clock::time_point& QuietSince) {
+  if (!FDevice) return;
+  const auto now = Clock::now();
+  const std::uint64_t cue = FCue.load();
+  if (!PlayedOut(cue)) {
+    QuietSince = {};
+  } else if (QuietSince == Clock::time_point{}) {
+    QuietSince = now;
+  } else if (now - QuietSince >= IdleClose) {
+    if (FCloseHook) FCloseHook(TCloseStep::QuietSeen);
+    FOpen.store(false);
+    if (FCloseHook) FCloseHook(TCloseStep::SaidClosed);
+    if (FCue.load() == cue) {
+      if (FCloseHook) FCloseHook(TCloseStep::Closing);
+      CloseDevice();
+    } else {
+      FOpen.store(true);
+    }
+    QuietSince = {};
+  }
+}
+
+bool TSoundPlayer::PlayedOut(std::uint64_t Cue) const {
+  return (Cue & 0xFF) == 0 || FFinished.load(std::memory_order_acquire) == Cue >> 8;
+}
+
 void TSoundPlayer::CloseDevice() {
   FOpen.store(false);
   if (FDevice) SDL_CloseAudioDevice(FDevice);
@@ -316,6 +412,21 @@ void TSoundPlayer::CloseDevice() {
   if (FVoice) FFinished.store(FPlaying >> 8, std::memory_order_release);
   FVoice = nullptr;
   FPosition = 0;
+}
+
+void TSoundPlayer::EndKeeping() {
+  std::unique_ptr<TPulseOutput> pulse;
+  {
+    std::lock_guard<std::mutex> lock(FPulseMutex);
+    pulse = std::move(FPulse);
+    FPulseOpen.store(false);
+  }
+  pulse.reset();
+  CloseDevice();
+  if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  FAudioInit = false;
+  // SDL keeps its error text per thread; a thread it did not start frees it itself.
+  SDL_TLSCleanup();
 }
 
 // ---- the audio thread --------------------------------------------------------------------

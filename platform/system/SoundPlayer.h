@@ -1,17 +1,19 @@
 #pragma once
-// The sound device behind PlaySound, on SDL audio. Platform-internal.
+// The sound device behind PlaySound. Platform-internal.
 //
 // No key waits for the sound system: the user-interface thread only fetches a WAVE image
-// the first time its name is asked for and hands each new sound to the audio thread through
-// one atomic cue. A keeper thread of the player's own, the only thread that enters SDL besides
-// SDL's audio thread, decodes the images, opens the device when a sound is asked for and none
-// is open, converts the sounds to the device's format, and closes the device
-// again once it has been quiet for IdleClose, so an idle program has no audio thread
-// running and its sound server's stream is gone. A sound asked for while the device is being
-// opened plays as soon as it is open. When no device can be opened, playing fails quietly,
-// and the next attempt to open comes no sooner than RetryInterval later, so a server started
-// later is found. One voice: a new sound replaces the one playing and starts from its
-// beginning. The audio thread touches no Qt object.
+// the first time its name is asked for and hands each new sound on. A keeper thread of the
+// player's own, the only thread that enters SDL besides SDL's audio thread, decodes the images,
+// opens the output ahead of the first key (Prepare, at start) or when a sound is asked for and
+// none is open, and converts the sounds to the output's format. The output is a stream on the
+// user's PulseAudio server (or PipeWire's pulse service) where there is one: kept open and
+// corked at rest, it costs the server nothing, and a key uncorks it and is heard at once. Else
+// an SDL device (another driver, or SDL_AUDIODRIVER naming one), closed again once it has been
+// quiet for IdleClose, so that an idle program has no audio thread running. A sound asked for
+// while the output is being opened plays as soon as it is open. When no output can be opened,
+// playing fails quietly, and the next attempt to open comes no sooner than RetryInterval
+// later, so a server started later is found. One voice: a new sound replaces the one playing
+// and starts from its beginning. The audio thread touches no Qt object.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+class TPulseOutput;
 
 class TSoundPlayer {
  public:
@@ -37,6 +42,9 @@ class TSoundPlayer {
   static TSoundPlayer& Instance();
   ~TSoundPlayer();
 
+  // Fetches these sounds and opens the output beside the caller, so that the first key is
+  // heard as soon as any other.
+  void Prepare(const std::vector<std::string>& Names, TImageSource Source);
   // Starts the named sound; false when it cannot be played (no such image, or the last
   // attempt to open a device failed).
   bool Play(const std::string& Name, TImageSource Source);
@@ -53,14 +61,16 @@ class TSoundPlayer {
     std::int64_t StartedAtNs = 0;  // when that was, on the steady clock
     std::uint64_t Finished = 0;   // the last of them that played to its end
     std::uint64_t Callbacks = 0;  // buffers the device asked for
-    bool DeviceOpen = false;
+    bool DeviceOpen = false;  // an SDL device is open, or the pulse stream is uncorked
+    bool Pulse = false;       // the output is the pulse stream
     bool Opening = false;  // an attempt to open is under way or asked for
   };
   TTrace Trace() const;
 
-  // The steps of the keeper's decision to close a quiet device. A test may hold the keeper at
-  // each (set while no keeper runs, that is after Shutdown); a Play at any of them is heard.
-  enum class TCloseStep { QuietSeen, SaidClosed, Closing };
+  // The steps of the keeper's decision to close a quiet device, and the opening of one. A test
+  // may hold the keeper at each (set while no keeper runs, that is after Shutdown); a Play at
+  // any of them is heard.
+  enum class TCloseStep { QuietSeen, SaidClosed, Closing, Opening };
   void SetCloseHook(std::function<void(TCloseStep)> Hook) { FCloseHook = std::move(Hook); }
 
  private:
@@ -68,14 +78,26 @@ class TSoundPlayer {
   TSoundPlayer() = default;
   TSound* Find(const std::string& Name, TImageSource Source);
   void Wake();
-  // The keeper thread.
+  // The keeper thread, and its steps.
   void Keep();
+  enum class TWork { Quit, Asked, Look };
+  TWork AwaitWork();
+  void DropLostOutput();
+  void OpenOutput();
+  bool OpenPulse();
   bool OpenDevice();
   void DecodeSounds();
   void ConvertSounds();
+  void StartWaitingSound();
+  void CloseIfQuiet(std::chrono::steady_clock::time_point& QuietSince);
   void CloseDevice();
-  // Whether the device has nothing left to play of this cue.
-  bool QuietAt(std::uint64_t Cue) const;
+  void EndKeeping();
+  const TSound* FirstDecoded() const;
+  void TakeFormat(int Frequency, std::uint16_t Format, std::uint8_t Channels);
+  // Whether the device has played all of the sound of this cue (or it asks for silence).
+  bool PlayedOut(std::uint64_t Cue) const;
+  // On the pulse stream: the sound of this cue, unless it is silence or not ready.
+  bool PlayOnPulse(std::uint64_t Cue);
   static void Callback(void* User, std::uint8_t* Stream, int Length);
 
   // Filled by the user-interface thread; a slot below FSoundCount stays as it is until
@@ -104,6 +126,11 @@ class TSoundPlayer {
   std::atomic<bool> FOpening{false};
   std::atomic<std::uint64_t> FOpenAttempts{0};
   std::atomic<std::int64_t> FRetryAtNs{0};  // no attempt before this, after a failed one
+
+  // The pulse stream: opened and closed by the keeper, played on by Play's thread.
+  mutable std::mutex FPulseMutex;
+  std::unique_ptr<TPulseOutput> FPulse;  // under FPulseMutex
+  std::atomic<bool> FPulseOpen{false};
 
   // The latest request for the audio thread: its number above the low byte, and in the low
   // byte the slot of its sound plus one, or 0 for silence.
