@@ -74,7 +74,7 @@ TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWind
 
 TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
 
-TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
+TInputMethodKeys::TEarlierHearing TInputMethodKeys::HeardBefore(const QKeyEvent* Event) {
   if (FPending.empty() || Event->nativeScanCode() == 0) return {};
   // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
   // forwards a key it looked at).
@@ -86,10 +86,10 @@ TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
   // The input method answers in order: the keys before this one that it kept were taken.
   for (auto before = FPending.begin(); before != it; ++before)
     if (!before->Heard) Take(*before);
-  const TArrival arrival{it->Heard, it->Sound, it->Key};
+  const TEarlierHearing earlier{it->Heard, it->Sound, it->Key};
   FPending.erase(FPending.begin(), it + 1);
   Schedule();
-  return arrival;
+  return earlier;
 }
 
 void TInputMethodKeys::Answered() {

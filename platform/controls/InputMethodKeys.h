@@ -37,13 +37,15 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
   TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken);
   ~TInputMethodKeys() override;
 
-  struct TArrival {
-    bool Late = false;  // the key was heard as taken before it came back
-    std::string Sound;  // what it was heard with then
-    Word Key = 0;       // the code it was heard by then
+  // What was heard of a key press before its event reached the program.
+  struct TEarlierHearing {
+    bool Heard = false;  // heard as taken: the input method handed it back late
+    std::string Sound;   // what it was heard with then
+    Word Key = 0;        // the code it was heard by then
   };
-  // A key press event reached the program.
-  TArrival Arrived(const QKeyEvent* Event);
+  // A key press event reached the program: the watch stops waiting for it (and takes the keys
+  // pressed before it that never came back) and tells what was heard of it already.
+  TEarlierHearing HeardBefore(const QKeyEvent* Event);
   // The input method changed the window's composition or text: the oldest key not yet heard
   // was one it took.
   void Answered();

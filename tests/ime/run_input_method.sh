@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Runs the real input-method test program on a private X server with a session bus of its own
+# and one input-method framework with Mozc on in every new input context, the program using
+# Qt's module for that framework:
+#   run_input_method.sh fcitx5|ibus quiet|loaded PROGRAM [ARGUMENTS ...]
+#   run_input_method.sh --check fcitx5|ibus
+# "loaded" keeps two CPU hogs busy beside it all the while, so that the input method answers
+# late as on a busy machine. Mozc's server refuses to run as root, so as root all of it runs as
+# the user nobody. Exits 77 (skipped) with a message when the framework or the tools are not
+# installed; with --check it only does that.
+set -u
+
+if [ "${1:-}" = "--inner" ]; then
+  shift
+  export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config" XDG_STATE_HOME="$WORK/home/.local/state"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  pids=()
+  cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    # Mozc's server leaves its starter behind, and IBus its engines: ours are the ones with
+    # this run's home.
+    for p in /proc/[0-9]*; do
+      [ "${p#/proc/}" != $$ ] && grep -qzx "HOME=$HOME" "$p/environ" 2>/dev/null && kill "${p#/proc/}" 2>/dev/null
+    done
+    wait 2>/dev/null
+  }
+  trap cleanup EXIT
+
+  # A display of its own: the server prints the number it found free.
+  exec 3> "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  # Xvfb's keyboard has no Zenkaku_Hankaku key: xdotool would lend it a spare key code for each
+  # press and take it back at once, and a program that reads the key map a moment later (on a
+  # loaded machine) finds nothing there. A Japanese keyboard has the key for good; so does this one.
+  python3 - <<'PY' || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+ZENKAKU_HANKAKU, SPARE_CODE = 0xFF2A, 120
+if not x.XKeysymToKeycode(display, ZENKAKU_HANKAKU):
+    x.XChangeKeyboardMapping(display, SPARE_CODE, 1, (ctypes.c_ulong * 1)(ZENKAKU_HANKAKU), 1)
+    x.XSync(display, 0)
+PY
+
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  for _ in $(seq 1 300); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+
+  if [ "$LOAD" = loaded ]; then
+    for _ in 1 2; do
+      (while :; do :; done) &
+      pids+=($!)
+    done
+  fi
+
+  case "$FRAMEWORK" in
+    fcitx5)
+      # Mozc is the group's default input method and is on in every new input context.
+      mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
+      printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
+        '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
+        '[GroupOrder]' '0=Default' > "$XDG_CONFIG_HOME/fcitx5/profile"
+      printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=No' > "$XDG_CONFIG_HOME/fcitx5/config"
+      export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
+      fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/im.log" 2>&1 &
+      pids+=($!)
+      export TYPEWRITER_IM_PID=$!
+      # fcitx5 is up when it answers on the bus.
+      for _ in $(seq 1 600); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
+      export TYPEWRITER_IM_ON="fcitx5-remote -o" TYPEWRITER_IM_OFF="fcitx5-remote -c"
+      ;;
+    ibus)
+      # Mozc is the engine, and starts in Hiragana rather than in direct input.
+      mkdir -p "$XDG_CONFIG_HOME/mozc"
+      printf '%s\n' 'engines {' '  name: "mozc-jp"' '  longname: "Mozc"' '  layout: "default"' \
+        '  layout_variant: ""' '  layout_option: ""' '  rank: 80' '}' 'active_on_launch: True' \
+        > "$XDG_CONFIG_HOME/mozc/ibus_config.textproto"
+      export QT_IM_MODULE=ibus XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus
+      ibus-daemon --panel=disable --emoji-extension=disable --config=disable > "$WORK/im.log" 2>&1 &
+      pids+=($!)
+      export TYPEWRITER_IM_PID=$!
+      for _ in $(seq 1 600); do ibus address >/dev/null 2>&1 && ibus engine mozc-jp >/dev/null 2>&1 && break; sleep 0.1; done
+      export IBUS_ADDRESS="$(ibus address)"
+      export TYPEWRITER_IM_ON="ibus engine mozc-jp" TYPEWRITER_IM_OFF="ibus engine xkb:us::eng"
+      ;;
+  esac
+
+  # A hard limit, so that a hang never holds up the run.
+  timeout -k 10 300 env QT_QPA_PLATFORM=xcb "$WORK/program" "$@"
+  rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "--- $FRAMEWORK log" >&2
+    tail -n 40 "$WORK/im.log" >&2
+  fi
+  exit $rc
+fi
+
+check=false
+if [ "${1:-}" = "--check" ]; then check=true; shift; fi
+framework=${1:-}
+missing=()
+for tool in Xvfb xdotool dbus-daemon python3; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+[ -x /usr/lib/mozc/mozc_server ] || missing+=("mozc_server (mozc-server)")
+modules=/usr/lib/*/qt6/plugins/platforminputcontexts
+case "$framework" in
+  fcitx5)
+    command -v fcitx5 >/dev/null 2>&1 || missing+=(fcitx5)
+    compgen -G "/usr/lib/*/fcitx5/fcitx5-mozc.so" >/dev/null || missing+=(fcitx5-mozc)
+    compgen -G "$modules/libfcitx5platforminputcontextplugin.so" >/dev/null || missing+=("Qt 6 fcitx module (fcitx5-frontend-qt6)")
+    ;;
+  ibus)
+    command -v ibus-daemon >/dev/null 2>&1 || missing+=(ibus)
+    [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || missing+=(ibus-mozc)
+    compgen -G "$modules/libibusplatforminputcontextplugin.so" >/dev/null || missing+=("Qt 6 ibus module (qt6-base)")
+    ;;
+  *) echo "usage: $0 [--check] fcitx5|ibus quiet|loaded PROGRAM [ARGUMENTS ...]" >&2; exit 2 ;;
+esac
+if [ "$(id -u)" -eq 0 ]; then command -v setpriv >/dev/null 2>&1 || missing+=("setpriv"); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIPPED: the real input-method test with $framework needs ${missing[*]}; scripts/deps.sh --tests installs them." >&2
+  exit 77
+fi
+$check && exit 0
+load=$2
+case "$load" in quiet | loaded) ;; *) echo "the load is quiet or loaded, not $load" >&2; exit 2 ;; esac
+shift 2
+
+work="$(mktemp -d /tmp/typewriter-ime.XXXXXX)"
+chmod 755 "$work"
+# The program is copied where the ordinary user can reach it whatever the build folder's rights.
+cp "$1" "$work/program"
+shift
+chmod 755 "$work/program"
+
+cp "$0" "$work/run.sh"
+# Screenshots are taken into the run's folder and copied out at the end.
+mkdir "$work/shots"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody:nogroup "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  as_user=()
+fi
+
+status=0
+shots=""
+[ -n "${IME_SHOTS:-}" ] && shots="$work/shots"
+"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" FRAMEWORK="$framework" LOAD="$load" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
+if [ -n "$shots" ]; then
+  mkdir -p "$IME_SHOTS" && cp "$shots"/*.png "$IME_SHOTS"/ 2>/dev/null
+fi
+rm -rf "$work"
+exit $status
