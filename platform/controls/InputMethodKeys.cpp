@@ -66,7 +66,12 @@ TShiftState ShiftOfX(std::uint16_t State) {
 constexpr std::chrono::seconds kForget{5};
 }  // namespace
 
-TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWindow(Window), FOnTaken(std::move(OnTaken)) {
+TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken)
+    : FWindow(Window),
+      FOnTaken(std::move(OnTaken)),
+      FWaylandKeys([this](std::uint32_t Code, std::uint32_t Time, std::uint16_t State, std::uint32_t Symbol) {
+        Pressed(Code, Time, State, Symbol);
+      }) {
   FTimer.setSingleShot(true);
   QObject::connect(&FTimer, &QTimer::timeout, this, [this] { TakeOverdue(); });
   qApp->installNativeEventFilter(this);
@@ -132,12 +137,12 @@ void TInputMethodKeys::Schedule() {
   FTimer.start(std::max<std::chrono::milliseconds>(left, std::chrono::milliseconds(0)));
 }
 
-Word TInputMethodKeys::TakenCode(std::uint32_t Code) {
+std::uint32_t TInputMethodKeys::SymbolOf(std::uint32_t Code) {
 #ifdef TYPEWRITER_X_KEYS
-  if (Code > 255) return VK_PROCESSKEY;
+  if (Code > 255) return 0;
   if (!FKnown[Code]) {
     xcb_connection_t* c = Connection();
-    if (!c) return VK_PROCESSKEY;
+    if (!c) return 0;
     const auto cookie = xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(Code), 1);
     std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
         xcb_get_keyboard_mapping_reply(c, cookie, nullptr), &std::free);
@@ -146,11 +151,23 @@ Word TInputMethodKeys::TakenCode(std::uint32_t Code) {
                          : 0;
     FKnown[Code] = true;
   }
-  return OwnCode(FSymbols[Code]);
+  return FSymbols[Code];
 #else
   (void)Code;
-  return VK_PROCESSKEY;
+  return 0;
 #endif
+}
+
+void TInputMethodKeys::Pressed(std::uint32_t Code, std::uint32_t Time, std::uint16_t State, std::uint32_t Symbol) {
+  // Only what goes to the window while it has the keyboard itself: not to an open menu or a
+  // dialog in front of it.
+  if (!FWindow || QApplication::activeWindow() != FWindow || QApplication::activePopupWidget()) return;
+  const Word taken = OwnCode(Symbol);
+  // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
+  // by an input method without showing it.
+  const bool guessed = !IsCommandKey(taken) && !(State & (4 | 8));
+  FPending.push_back({Code, Time, State, taken, false, guessed, {}, std::chrono::steady_clock::now()});
+  Schedule();
 }
 
 bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
@@ -164,17 +181,8 @@ bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Mess
   }
   if (type != XCB_KEY_PRESS || !FWindow) return false;
   const auto* key = static_cast<const xcb_key_press_event_t*>(Message);
-  // Only what goes to the window while it has the keyboard itself: not to an open menu or a
-  // dialog in front of it.
-  if (key->event != FWindow->internalWinId() || QApplication::activeWindow() != FWindow ||
-      QApplication::activePopupWidget())
-    return false;
-  const Word taken = TakenCode(key->detail);
-  // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
-  // by an input method without showing it.
-  const bool guessed = !IsCommandKey(taken) && !(key->state & (4 | 8));
-  FPending.push_back({key->detail, key->time, key->state, taken, false, guessed, {}, std::chrono::steady_clock::now()});
-  Schedule();
+  if (key->event != FWindow->internalWinId()) return false;
+  Pressed(key->detail, key->time, key->state, SymbolOf(key->detail));
 #else
   (void)EventType;
   (void)Message;

@@ -2,9 +2,11 @@
 # Runs the real input-method test program on a private X server with a session bus of its own
 # and one input-method framework with Mozc on in every new input context, the program using
 # Qt's module for that framework:
-#   run_input_method.sh fcitx5|ibus quiet|loaded PROGRAM [ARGUMENTS ...]
-#   run_input_method.sh --check fcitx5|ibus
-# "loaded" keeps two CPU hogs busy beside it all the while, so that the input method answers
+#   run_input_method.sh fcitx5|ibus x11|wayland quiet|loaded PROGRAM [ARGUMENTS ...]
+#   run_input_method.sh --check fcitx5|ibus [x11|wayland]
+# "wayland" runs the program on a weston compositor in a window of the X server (weston's X11
+# back-end, so that xdotool's keys reach it as a seat's keyboard), with a Japanese key map so
+# that weston knows the Zenkaku_Hankaku key too. "loaded" keeps two CPU hogs busy beside it all the while, so that the input method answers
 # late as on a busy machine. Mozc's server refuses to run as root, so as root all of it runs as
 # the user nobody. Exits 77 (skipped) with a message when the framework or the tools are not
 # installed; with --check it only does that.
@@ -35,10 +37,13 @@ if [ "${1:-}" = "--inner" ]; then
   for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
   [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$WORK/display")"
+  if [ "$SESSION" = wayland ]; then
+    setxkbmap -layout jp || { echo "could not give the X server a Japanese key map" >&2; exit 1; }
+  fi
   # Xvfb's keyboard has no Zenkaku_Hankaku key: xdotool would lend it a spare key code for each
   # press and take it back at once, and a program that reads the key map a moment later (on a
   # loaded machine) finds nothing there. A Japanese keyboard has the key for good; so does this one.
-  python3 - <<'PY' || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
+  cat > "$WORK/keyboard.py" <<'PY'
 import ctypes
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -51,6 +56,7 @@ if not x.XKeysymToKeycode(display, ZENKAKU_HANKAKU):
     x.XChangeKeyboardMapping(display, SPARE_CODE, 1, (ctypes.c_ulong * 1)(ZENKAKU_HANKAKU), 1)
     x.XSync(display, 0)
 PY
+  python3 "$WORK/keyboard.py" || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
 
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
   pids+=($!)
@@ -90,14 +96,31 @@ PY
       ibus-daemon --panel=disable --emoji-extension=disable --config=disable > "$WORK/im.log" 2>&1 &
       pids+=($!)
       export TYPEWRITER_IM_PID=$!
-      for _ in $(seq 1 600); do ibus address >/dev/null 2>&1 && ibus engine mozc-jp >/dev/null 2>&1 && break; sleep 0.1; done
+      # "ibus engine" fails when it cannot set the engine's key map ("default" is none), and
+      # sets the X server's key map from the engine's layout when it can: the keyboard gets its
+      # Zenkaku_Hankaku key again after that.
+      on='ibus engine mozc-jp >/dev/null 2>&1; [ "$(ibus engine 2>/dev/null)" = mozc-jp ]'
+      off="ibus engine xkb:us::eng && python3 '$WORK/keyboard.py'"
+      for _ in $(seq 1 600); do eval "$on" && break; sleep 0.1; done
       export IBUS_ADDRESS="$(ibus address)"
-      export TYPEWRITER_IM_ON="ibus engine mozc-jp" TYPEWRITER_IM_OFF="ibus engine xkb:us::eng"
+      export TYPEWRITER_IM_ON="$on" TYPEWRITER_IM_OFF="$off"
       ;;
   esac
 
+  platform=(QT_QPA_PLATFORM=xcb)
+  if [ "$SESSION" = wayland ]; then
+    weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket=typewriter-ime \
+      --width=1000 --height=700 --idle-time=0 > "$WORK/weston.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 600); do [ -S "$XDG_RUNTIME_DIR/typewriter-ime" ] && break; sleep 0.1; done
+    [ -S "$XDG_RUNTIME_DIR/typewriter-ime" ] || { echo "weston did not start" >&2; cat "$WORK/weston.log" >&2; exit 1; }
+    # The X server's keys go to the window under the pointer: weston's.
+    xdotool mousemove 500 350
+    platform=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=typewriter-ime)
+  fi
+
   # A hard limit, so that a hang never holds up the run.
-  timeout -k 10 300 env QT_QPA_PLATFORM=xcb "$WORK/program" "$@"
+  timeout -k 10 300 env "${platform[@]}" "$WORK/program" "$@"
   rc=$?
   if [ $rc -ne 0 ]; then
     echo "--- $FRAMEWORK log" >&2
@@ -126,17 +149,26 @@ case "$framework" in
     [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || missing+=(ibus-mozc)
     compgen -G "$modules/libibusplatforminputcontextplugin.so" >/dev/null || missing+=("Qt 6 ibus module (qt6-base)")
     ;;
-  *) echo "usage: $0 [--check] fcitx5|ibus quiet|loaded PROGRAM [ARGUMENTS ...]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--check] fcitx5|ibus x11|wayland quiet|loaded PROGRAM [ARGUMENTS ...]" >&2; exit 2 ;;
+esac
+session=${2:-x11}
+case "$session" in
+  x11) ;;
+  wayland)
+    for tool in weston setxkbmap; do command -v "$tool" >/dev/null 2>&1 || missing+=("$tool"); done
+    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so" >/dev/null || missing+=("Qt's Wayland plugin (qt6-wayland)")
+    ;;
+  *) echo "the session is x11 or wayland, not $session" >&2; exit 2 ;;
 esac
 if [ "$(id -u)" -eq 0 ]; then command -v setpriv >/dev/null 2>&1 || missing+=("setpriv"); fi
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: the real input-method test with $framework needs ${missing[*]}; scripts/deps.sh --tests installs them." >&2
+  echo "SKIPPED: the real input-method test with $framework on $session needs ${missing[*]}; scripts/deps.sh --tests installs them." >&2
   exit 77
 fi
 $check && exit 0
-load=$2
+load=${3:-}
 case "$load" in quiet | loaded) ;; *) echo "the load is quiet or loaded, not $load" >&2; exit 2 ;; esac
-shift 2
+shift 3
 
 work="$(mktemp -d /tmp/typewriter-ime.XXXXXX)"
 chmod 755 "$work"
@@ -158,7 +190,7 @@ fi
 status=0
 shots=""
 [ -n "${IME_SHOTS:-}" ] && shots="$work/shots"
-"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" FRAMEWORK="$framework" LOAD="$load" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
+"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" FRAMEWORK="$framework" SESSION="$session" LOAD="$load" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
 if [ -n "$shots" ]; then
   mkdir -p "$IME_SHOTS" && cp "$shots"/*.png "$IME_SHOTS"/ 2>/dev/null
 fi
