@@ -529,6 +529,8 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
     }
   }
   EXPECT_EQ(Form1->Memo1->Text(), "x");
+  // IBus keeps its engine for the windows that come next.
+  EXPECT_TRUE(InputMethodOn(true));
 }
 
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
@@ -536,7 +538,8 @@ TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
   ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
   ASSERT_TRUE(KeysLive({"x"}));
-  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience)) << Form1->Memo1->Text();
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience))
+      << Form1->Memo1->Text() << " / " << log.Preedit.toStdString() << ", heard " << ::testing::PrintToString(codes);
   ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
   ASSERT_TRUE(KeysLive({"Hiragana"}));

@@ -37,12 +37,11 @@ if [ "${1:-}" = "--inner" ]; then
   for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
   [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$WORK/display")"
-  if [ "$SESSION" = wayland ]; then
-    setxkbmap -layout jp || { echo "could not give the X server a Japanese key map" >&2; exit 1; }
-  fi
   # Xvfb's keyboard has no Zenkaku_Hankaku key: xdotool would lend it a spare key code for each
   # press and take it back at once, and a program that reads the key map a moment later (on a
-  # loaded machine) finds nothing there. A Japanese keyboard has the key for good; so does this one.
+  # loaded machine) finds nothing there. A Japanese keyboard has the key for good, left of 1; so
+  # does this one. weston makes its own key map from the names the X server gives for its map:
+  # they say Japanese too.
   cat > "$WORK/keyboard.py" <<'PY'
 import ctypes
 x = ctypes.CDLL("libX11.so.6")
@@ -51,10 +50,17 @@ x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 display = x.XOpenDisplay(None)
-ZENKAKU_HANKAKU, SPARE_CODE = 0xFF2A, 120
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+ZENKAKU_HANKAKU, ITS_CODE = 0xFF2A, 49
 if not x.XKeysymToKeycode(display, ZENKAKU_HANKAKU):
-    x.XChangeKeyboardMapping(display, SPARE_CODE, 1, (ctypes.c_ulong * 1)(ZENKAKU_HANKAKU), 1)
-    x.XSync(display, 0)
+    x.XChangeKeyboardMapping(display, ITS_CODE, 1, (ctypes.c_ulong * 1)(ZENKAKU_HANKAKU), 1)
+names = b"evdev\0pc105\0jp\0\0\0"
+x.XChangeProperty(display, x.XDefaultRootWindow(display), x.XInternAtom(display, b"_XKB_RULES_NAMES", 0),
+                  x.XInternAtom(display, b"STRING", 0), 8, 0, names, len(names))
+x.XSync(display, 0)
 PY
   python3 "$WORK/keyboard.py" || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
 
@@ -114,8 +120,10 @@ PY
     pids+=($!)
     for _ in $(seq 1 600); do [ -S "$XDG_RUNTIME_DIR/typewriter-ime" ] && break; sleep 0.1; done
     [ -S "$XDG_RUNTIME_DIR/typewriter-ime" ] || { echo "weston did not start" >&2; cat "$WORK/weston.log" >&2; exit 1; }
-    # The X server's keys go to the window under the pointer: weston's.
+    # The X server's keys go to the window under the pointer: weston's. weston sets the X
+    # server's key map of its own, without the Zenkaku_Hankaku key.
     xdotool mousemove 500 350
+    python3 "$WORK/keyboard.py" || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
     platform=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=typewriter-ime)
   fi
 
