@@ -460,6 +460,7 @@ TEST_F(MozcSounds, JapaneseComposesInEveryDocumentHoweverItCameIn) {
     ASSERT_TRUE(KeysLive({"Return"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "日本語"; }, Patience))
         << Form1->Memo1->Text();
+    EXPECT_EQ(codes, std::vector<Word>(9, VK_PROCESSKEY));
     EXPECT_EQ(Heard(), std::vector<std::string>(9, "TAP"));
     Form1->Memo1->SetModified(false);
   }
