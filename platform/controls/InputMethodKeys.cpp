@@ -98,9 +98,11 @@ TInputMethodKeys::TEarlierHearing TInputMethodKeys::HeardBefore(const QKeyEvent*
 }
 
 void TInputMethodKeys::Answered() {
-  // The composition changed for a key, not for the Ctrl or Alt held with it.
-  auto it = std::find_if(FPending.begin(), FPending.end(),
-                         [](const TPress& p) { return !p.Heard && !IsCommandKey(p.Key); });
+  // The composition changed for a typed key rather than for a command (Ctrl, Alt, or a key
+  // held with them): one whose answer has not come yet, as when the input method hands back a
+  // shortcut in a way that is not matched to its press, must not take the sound of the next
+  // letter.
+  auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard && p.Guessed; });
   if (it == FPending.end())
     it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
   if (it == FPending.end()) return;
