@@ -67,7 +67,12 @@ PY
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
   pids+=($!)
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-  for _ in $(seq 1 300); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+  # The bus is up when it answers, not when its socket shows.
+  for _ in $(seq 1 300); do
+    dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetId >/dev/null 2>&1 && break
+    sleep 0.1
+  done
 
   if [ "$LOAD" = loaded ]; then
     for _ in 1 2; do
@@ -90,6 +95,7 @@ PY
       export TYPEWRITER_IM_PID=$!
       # fcitx5 is up when it answers on the bus.
       for _ in $(seq 1 600); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
+      kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || { echo "fcitx5 ended as it started" >&2; cat "$WORK/im.log" >&2; exit 1; }
       export TYPEWRITER_IM_ON="fcitx5-remote -o" TYPEWRITER_IM_OFF="fcitx5-remote -c"
       ;;
     ibus)
