@@ -17,7 +17,8 @@ struct TWaylandKeys::TSeat {
   xkb_state* State = nullptr;
 
   ~TSeat() {
-    if (Keyboard) {
+    // Qt's connection goes with the application object: after it, there is nothing to release.
+    if (Keyboard && qGuiApp) {
       wl_keyboard_destroy(Keyboard);
       wl_display_flush(Display);
     }
