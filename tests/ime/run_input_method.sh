@@ -90,12 +90,23 @@ PY
         '[GroupOrder]' '0=Default' > "$XDG_CONFIG_HOME/fcitx5/profile"
       printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=No' > "$XDG_CONFIG_HOME/fcitx5/config"
       export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
-      fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/im.log" 2>&1 &
-      pids+=($!)
-      export TYPEWRITER_IM_PID=$!
-      # fcitx5 is up when it answers on the bus.
-      for _ in $(seq 1 600); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
-      kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || { echo "fcitx5 ended as it started" >&2; cat "$WORK/im.log" >&2; exit 1; }
+      # Now and then fcitx5 finds its name on the new bus taken as it starts ("another fcitx
+      # already running"), and ends: it is given a second start then.
+      for attempt in 1 2; do
+        fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/im.log" 2>&1 &
+        export TYPEWRITER_IM_PID=$!
+        # fcitx5 is up when it answers on the bus.
+        for _ in $(seq 1 600); do
+          fcitx5-remote >/dev/null 2>&1 && break
+          kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || break
+          sleep 0.1
+        done
+        kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null && break
+        echo "fcitx5 ended as it started (attempt $attempt):" >&2
+        cat "$WORK/im.log" >&2
+        [ $attempt -eq 2 ] && exit 1
+      done
+      pids+=($TYPEWRITER_IM_PID)
       export TYPEWRITER_IM_ON="fcitx5-remote -o" TYPEWRITER_IM_OFF="fcitx5-remote -c"
       ;;
     ibus)
@@ -121,7 +132,10 @@ PY
 
   platform=(QT_QPA_PLATFORM=xcb)
   if [ "$SESSION" = wayland ]; then
-    weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket=typewriter-ime \
+    # No key repeat: Qt repeats a key on Wayland itself, from when it hears the press, so on a
+    # loaded machine a key pressed and let go at once could repeat while the program is busy.
+    printf '%s\n' '[keyboard]' 'repeat-rate=0' > "$WORK/weston.ini"
+    weston --config="$WORK/weston.ini" --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket=typewriter-ime \
       --width=1000 --height=700 --idle-time=0 > "$WORK/weston.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 1 600); do [ -S "$XDG_RUNTIME_DIR/typewriter-ime" ] && break; sleep 0.1; done
