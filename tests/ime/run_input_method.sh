@@ -64,7 +64,13 @@ x.XSync(display, 0)
 PY
   python3 "$WORK/keyboard.py" || { echo "could not give the keyboard a Zenkaku_Hankaku key" >&2; exit 1; }
 
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" > "$WORK/dbus.log" 2>&1 &
+  # A session bus that starts nothing by itself: the desktop's service files would start a
+  # second fcitx5 (or ibus-daemon) for the first call that comes before ours has its name, and
+  # ours would then end ("another fcitx already running").
+  printf '%s\n' '<busconfig>' '  <type>session</type>' "  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>" \
+    '  <policy context="default">' '    <allow send_destination="*" eavesdrop="true"/>' \
+    '    <allow eavesdrop="true"/>' '    <allow own="*"/>' '  </policy>' '</busconfig>' > "$WORK/bus.conf"
+  dbus-daemon --config-file="$WORK/bus.conf" --nofork --nopidfile > "$WORK/dbus.log" 2>&1 &
   pids+=($!)
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
   # The bus is up when it answers, not when its socket shows.
@@ -90,23 +96,16 @@ PY
         '[GroupOrder]' '0=Default' > "$XDG_CONFIG_HOME/fcitx5/profile"
       printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=No' > "$XDG_CONFIG_HOME/fcitx5/config"
       export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
-      # Now and then fcitx5 finds its name on the new bus taken as it starts ("another fcitx
-      # already running"), and ends: it is given a second start then.
-      for attempt in 1 2; do
-        fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/im.log" 2>&1 &
-        export TYPEWRITER_IM_PID=$!
-        # fcitx5 is up when it answers on the bus.
-        for _ in $(seq 1 600); do
-          fcitx5-remote >/dev/null 2>&1 && break
-          kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || break
-          sleep 0.1
-        done
-        kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null && break
-        echo "fcitx5 ended as it started (attempt $attempt):" >&2
-        cat "$WORK/im.log" >&2
-        [ $attempt -eq 2 ] && exit 1
+      fcitx5 --disable=all --enable=dbus,dbusfrontend,mozc,classicui,xcb,keyboard > "$WORK/im.log" 2>&1 &
+      pids+=($!)
+      export TYPEWRITER_IM_PID=$!
+      # fcitx5 is up when it answers on the bus.
+      for _ in $(seq 1 600); do
+        fcitx5-remote >/dev/null 2>&1 && break
+        kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || break
+        sleep 0.1
       done
-      pids+=($TYPEWRITER_IM_PID)
+      kill -0 "$TYPEWRITER_IM_PID" 2>/dev/null || { echo "fcitx5 ended as it started" >&2; cat "$WORK/im.log" >&2; exit 1; }
       export TYPEWRITER_IM_ON="fcitx5-remote -o" TYPEWRITER_IM_OFF="fcitx5-remote -c"
       ;;
     ibus)
