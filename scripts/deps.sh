@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-wayland libgl-dev
   libsdl2-dev libasound2-dev libpulse-dev libxcb1-dev libxxhash-dev
+  # The keys an input method keeps, heard on Wayland.
+  libwayland-dev libxkbcommon-dev qt6-base-private-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
 )
 # The test kit. None of it belongs on a desktop that only runs the editor: a second input-method
@@ -23,8 +25,8 @@ tests=(
   # A Wayland compositor without a screen, for the test of the native Wayland start.
   weston
   # Japanese input for the real input-method test: fcitx5 with Mozc, Qt 6's fcitx module, a
-  # session bus.
-  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon
+  # session bus; IBus with Mozc (Qt 6's IBus module comes with Qt).
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon ibus ibus-mozc
   # A sound server of the benchmarks' own, with a null sink to record from.
   pulseaudio
   # The install tree and the Debian package.

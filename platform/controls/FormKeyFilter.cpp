@@ -37,16 +37,16 @@ bool TFormKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   auto* ke = static_cast<QKeyEvent*>(Event);
   // A key heard as the input method's and handed back late is the window's after all: it is
   // offered once, and its sound is not started again.
-  const TInputMethodKeys::TArrival arrival = FInputMethodKeys.Arrived(ke);
+  const TInputMethodKeys::TEarlierHearing earlier = FInputMethodKeys.HeardBefore(ke);
   std::optional<THeardAs> heard;
-  if (arrival.Late) heard.emplace(arrival.Sound);
+  if (earlier.Heard) heard.emplace(earlier.Sound);
   // The menu bar in keyboard mode takes every key for itself.
   if (qobject_cast<QMenuBar*>(w)) return false;
   // The code the focused control gets too (a shifted digit still names its digit key).
   Word key = VirtualKeyOf(ke);
   if (key == 0) return false;
   // Heard already by this very code (Zenkaku/Hankaku, a modifier): the late key adds nothing.
-  if (arrival.Late && arrival.Key == key) return false;
+  if (earlier.Heard && earlier.Key == key) return false;
   TShiftState shift = ShiftStateFromQt(ke->modifiers());
   return FForm->HandleKey(key, shift);
 }

@@ -66,7 +66,12 @@ TShiftState ShiftOfX(std::uint16_t State) {
 constexpr std::chrono::seconds kForget{5};
 }  // namespace
 
-TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWindow(Window), FOnTaken(std::move(OnTaken)) {
+TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken)
+    : FWindow(Window),
+      FOnTaken(std::move(OnTaken)),
+      FWaylandKeys([this](std::uint32_t Code, std::uint32_t Time, std::uint16_t State, std::uint32_t Symbol) {
+        Pressed(Code, Time, State, Symbol);
+      }) {
   FTimer.setSingleShot(true);
   QObject::connect(&FTimer, &QTimer::timeout, this, [this] { TakeOverdue(); });
   qApp->installNativeEventFilter(this);
@@ -74,7 +79,7 @@ TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken) : FWind
 
 TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
 
-TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
+TInputMethodKeys::TEarlierHearing TInputMethodKeys::HeardBefore(const QKeyEvent* Event) {
   if (FPending.empty() || Event->nativeScanCode() == 0) return {};
   // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
   // forwards a key it looked at).
@@ -86,16 +91,18 @@ TInputMethodKeys::TArrival TInputMethodKeys::Arrived(const QKeyEvent* Event) {
   // The input method answers in order: the keys before this one that it kept were taken.
   for (auto before = FPending.begin(); before != it; ++before)
     if (!before->Heard) Take(*before);
-  const TArrival arrival{it->Heard, it->Sound, it->Key};
+  const TEarlierHearing earlier{it->Heard, it->Sound, it->Key};
   FPending.erase(FPending.begin(), it + 1);
   Schedule();
-  return arrival;
+  return earlier;
 }
 
 void TInputMethodKeys::Answered() {
-  // The composition changed for a key, not for the Ctrl or Alt held with it.
-  auto it = std::find_if(FPending.begin(), FPending.end(),
-                         [](const TPress& p) { return !p.Heard && !IsCommandKey(p.Key); });
+  // The composition changed for a typed key rather than for a command (Ctrl, Alt, or a key
+  // held with them): one whose answer has not come yet, as when the input method hands back a
+  // shortcut in a way that is not matched to its press, must not take the sound of the next
+  // letter.
+  auto it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard && p.Guessed; });
   if (it == FPending.end())
     it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
   if (it == FPending.end()) return;
@@ -132,12 +139,12 @@ void TInputMethodKeys::Schedule() {
   FTimer.start(std::max<std::chrono::milliseconds>(left, std::chrono::milliseconds(0)));
 }
 
-Word TInputMethodKeys::TakenCode(std::uint32_t Code) {
+std::uint32_t TInputMethodKeys::SymbolOf(std::uint32_t Code) {
 #ifdef TYPEWRITER_X_KEYS
-  if (Code > 255) return VK_PROCESSKEY;
+  if (Code > 255) return 0;
   if (!FKnown[Code]) {
     xcb_connection_t* c = Connection();
-    if (!c) return VK_PROCESSKEY;
+    if (!c) return 0;
     const auto cookie = xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(Code), 1);
     std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
         xcb_get_keyboard_mapping_reply(c, cookie, nullptr), &std::free);
@@ -146,11 +153,23 @@ Word TInputMethodKeys::TakenCode(std::uint32_t Code) {
                          : 0;
     FKnown[Code] = true;
   }
-  return OwnCode(FSymbols[Code]);
+  return FSymbols[Code];
 #else
   (void)Code;
-  return VK_PROCESSKEY;
+  return 0;
 #endif
+}
+
+void TInputMethodKeys::Pressed(std::uint32_t Code, std::uint32_t Time, std::uint16_t State, std::uint32_t Symbol) {
+  // Only what goes to the window while it has the keyboard itself: not to an open menu or a
+  // dialog in front of it.
+  if (!FWindow || QApplication::activeWindow() != FWindow || QApplication::activePopupWidget()) return;
+  const Word taken = OwnCode(Symbol);
+  // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
+  // by an input method without showing it.
+  const bool guessed = !IsCommandKey(taken) && !(State & (4 | 8));
+  FPending.push_back({Code, Time, State, taken, false, guessed, {}, std::chrono::steady_clock::now()});
+  Schedule();
 }
 
 bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
@@ -164,17 +183,8 @@ bool TInputMethodKeys::nativeEventFilter(const QByteArray& EventType, void* Mess
   }
   if (type != XCB_KEY_PRESS || !FWindow) return false;
   const auto* key = static_cast<const xcb_key_press_event_t*>(Message);
-  // Only what goes to the window while it has the keyboard itself: not to an open menu or a
-  // dialog in front of it.
-  if (key->event != FWindow->internalWinId() || QApplication::activeWindow() != FWindow ||
-      QApplication::activePopupWidget())
-    return false;
-  const Word taken = TakenCode(key->detail);
-  // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
-  // by an input method without showing it.
-  const bool guessed = !IsCommandKey(taken) && !(key->state & (4 | 8));
-  FPending.push_back({key->detail, key->time, key->state, taken, false, guessed, {}, std::chrono::steady_clock::now()});
-  Schedule();
+  if (key->event != FWindow->internalWinId()) return false;
+  Pressed(key->detail, key->time, key->state, SymbolOf(key->detail));
 #else
   (void)EventType;
   (void)Message;

@@ -2,7 +2,8 @@
 // Platform-internal: key presses that an input method takes for itself. An input method module
 // (fcitx5, IBus) gets each key before Qt makes an event of it and hands back only the keys it
 // does not want; the ones it keeps would reach no key handler. This watch sees every key press
-// for a window on the X connection, before the module, and waits for its fate: a key event for
+// for a window before the module (on the X connection; on Wayland on a keyboard of its own,
+// `TWaylandKeys`) and waits for its fate: a key event for
 // it means the window gets it as usual; the input method changing the composition means the
 // input method took it, and the window hears it as VK_PROCESSKEY (the input method's own on/off
 // keys under their own codes). A key that draws no word at all within a short while is taken to
@@ -11,7 +12,7 @@
 // second time when it was heard by its own code already (the input method's on/off keys, the
 // modifiers). Ctrl, Alt and the keys held with them are not guessed: they wait for the input
 // method's answer.
-// Without an X connection (Wayland, offscreen) it sees nothing and every key is the window's own.
+// Without either (offscreen) it sees nothing and every key is the window's own.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "controls/VirtualKeys.h"
+#include "controls/WaylandKeys.h"
 
 class QKeyEvent;
 
@@ -37,13 +39,15 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
   TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken);
   ~TInputMethodKeys() override;
 
-  struct TArrival {
-    bool Late = false;  // the key was heard as taken before it came back
-    std::string Sound;  // what it was heard with then
-    Word Key = 0;       // the code it was heard by then
+  // What was heard of a key press before its event reached the program.
+  struct TEarlierHearing {
+    bool Heard = false;  // heard as taken: the input method handed it back late
+    std::string Sound;   // what it was heard with then
+    Word Key = 0;        // the code it was heard by then
   };
-  // A key press event reached the program.
-  TArrival Arrived(const QKeyEvent* Event);
+  // A key press event reached the program: the watch stops waiting for it (and takes the keys
+  // pressed before it that never came back) and tells what was heard of it already.
+  TEarlierHearing HeardBefore(const QKeyEvent* Event);
   // The input method changed the window's composition or text: the oldest key not yet heard
   // was one it took.
   void Answered();
@@ -61,8 +65,10 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
     std::string Sound;  // the sound it was heard with
     std::chrono::steady_clock::time_point Seen;
   };
-  // Which code a taken key goes by.
-  Word TakenCode(std::uint32_t Code);
+  // The key symbol of an X key code.
+  std::uint32_t SymbolOf(std::uint32_t Code);
+  // A key press for the window, before the input method has it.
+  void Pressed(std::uint32_t Code, std::uint32_t Time, std::uint16_t State, std::uint32_t Symbol);
   void Take(TPress& Press);
   void TakeOverdue();
   void Schedule();
@@ -74,4 +80,5 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
   // The key symbol of each X key code, read from the server once and again after a change.
   std::uint32_t FSymbols[256] = {};
   bool FKnown[256] = {};
+  TWaylandKeys FWaylandKeys;
 };

@@ -1,6 +1,6 @@
-// Japanese input through a real input method: fcitx5 with Mozc on an X server, the keys typed
-// as X events by xdotool. run_fcitx_mozc.sh starts the server, the bus and the input method and
-// then this program. With IME_SHOTS naming a folder, the screen is saved there while a sentence
+// Japanese input through a real input method: Mozc in fcitx5 or in IBus on an X server, the keys
+// typed as X events by xdotool. run_input_method.sh starts the server, the bus and the framework
+// and then this program, and names the commands that turn the input method on and off. With IME_SHOTS naming a folder, the screen is saved there while a sentence
 // is converted in the memo and in Qt's own plain-text editor.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,12 @@ bool KeysLive(const QStringList& Names) {
          p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Turns the input method on or off for the focused window with the framework's own command.
+bool InputMethodOn(bool On) {
+  const QString command = qEnvironmentVariable(On ? "TYPEWRITER_IM_ON" : "TYPEWRITER_IM_OFF");
+  return !command.isEmpty() && QProcess::execute("sh", {"-c", command}) == 0;
+}
+
 // What the input method last told a widget.
 class TImeLog : public QObject {
  public:
@@ -96,7 +102,7 @@ std::pair<int, int> ColumnsOf(const QImage& Image, int Top, int Height, const QC
   return {first, last};
 }
 
-class FcitxMozc : public ::testing::Test {
+class Mozc : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSystemCodePage(CP_UTF8);
@@ -142,7 +148,7 @@ class FcitxMozc : public ::testing::Test {
       ready = QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, 5000);
       if (!ready) memo->Clear();
     }
-    ASSERT_TRUE(ready) << "fcitx5 with Mozc never composed in the memo";
+    ASSERT_TRUE(ready) << "Mozc never composed in the memo";
     ASSERT_TRUE(Keys({"Escape"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
     memo->Clear();
@@ -165,7 +171,7 @@ class FcitxMozc : public ::testing::Test {
   TImeLog log, plainLog;
 };
 
-TEST_F(FcitxMozc, NihongoSpaceEnterCommitsTheKanji) {
+TEST_F(Mozc, NihongoSpaceEnterCommitsTheKanji) {
   ASSERT_TRUE(Type("nihongo"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == U("にほんご"); }, Patience)) << log.Preedit.toStdString();
   EXPECT_EQ(memo->Text(), "") << "a composition is shown, not inserted";
@@ -177,7 +183,7 @@ TEST_F(FcitxMozc, NihongoSpaceEnterCommitsTheKanji) {
   EXPECT_TRUE(log.Preedit.isEmpty());
 }
 
-TEST_F(FcitxMozc, FocusLeavingEndsTheComposition) {
+TEST_F(Mozc, FocusLeavingEndsTheComposition) {
   ASSERT_TRUE(Type("nihongo"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit == U("にほんご"); }, Patience)) << log.Preedit.toStdString();
   // Another widget taking the focus commits what was being composed where it stood.
@@ -188,7 +194,7 @@ TEST_F(FcitxMozc, FocusLeavingEndsTheComposition) {
   EXPECT_TRUE(plain->toPlainText().isEmpty());
 }
 
-TEST_F(FcitxMozc, TheActiveClauseIsHighlightedAndMovesWithRight) {
+TEST_F(Mozc, TheActiveClauseIsHighlightedAndMovesWithRight) {
   memo->SetText("<p></p>");
   memo->SetSelStart(3);
   const int start = memo->PosFromChar(3).X;
@@ -293,7 +299,7 @@ class MozcSounds : public ::testing::Test {
       ready = QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, 5000);
       if (!ready) Form1->Memo1->SetText(text);
     }
-    ASSERT_TRUE(ready) << "fcitx5 with Mozc never composed in the memo";
+    ASSERT_TRUE(ready) << "Mozc never composed in the memo";
     ASSERT_TRUE(Keys({"Escape"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
     QTest::qWait(200);
@@ -409,6 +415,7 @@ TEST_F(MozcSounds, JapaneseComposesInEveryDocumentHoweverItCameIn) {
         << Form1->Caption();
   };
   const Row rows[] = {
+      {"untitled", [](const QString&) {}, false},
       {"named on the command line", [&](const QString& Path) { 
          ASSERT_NO_FATAL_FAILURE(Start({Path.toStdString()}));
          ASSERT_NO_FATAL_FAILURE(WaitForMozc());
@@ -453,6 +460,7 @@ TEST_F(MozcSounds, JapaneseComposesInEveryDocumentHoweverItCameIn) {
     ASSERT_TRUE(KeysLive({"Return"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->Memo1->Text() == before + "日本語"; }, Patience))
         << Form1->Memo1->Text();
+    EXPECT_EQ(codes, std::vector<Word>(9, VK_PROCESSKEY));
     EXPECT_EQ(Heard(), std::vector<std::string>(9, "TAP"));
     Form1->Memo1->SetModified(false);
   }
@@ -490,7 +498,7 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
   Form1->Memo1->Window()->installEventFilter(&shiftSeen);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.What);
-    ASSERT_EQ(QProcess::execute("fcitx5-remote", {r.On ? "-o" : "-c"}), 0);
+    ASSERT_TRUE(InputMethodOn(r.On));
     if (!r.Guessed) ModalAnswer::ChooseFile(saved);
     const std::string before = Form1->Memo1->Text();
     ASSERT_EQ(kill(im, SIGSTOP), 0);
@@ -522,6 +530,8 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
     }
   }
   EXPECT_EQ(Form1->Memo1->Text(), "x");
+  // IBus keeps its engine for the windows that come next.
+  EXPECT_TRUE(InputMethodOn(true));
 }
 
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
@@ -529,7 +539,8 @@ TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
   ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
   ASSERT_TRUE(KeysLive({"x"}));
-  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience)) << Form1->Memo1->Text();
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "x"; }, Patience))
+      << Form1->Memo1->Text() << " / " << log.Preedit.toStdString() << ", heard " << ::testing::PrintToString(codes);
   ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));
   QTest::qWait(500);
   ASSERT_TRUE(KeysLive({"Hiragana"}));
