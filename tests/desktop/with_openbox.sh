@@ -20,23 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls until the command succeeds or the seconds have passed (a loaded machine is slow).
-wait_for() {
-  local seconds="$1"; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/../support/own_display.sh"
 
-# The server picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 60 test -s "$work/display"; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_own_display "$work"; started=$?
+xvfb_pid=$display_pid
+[ $started = 0 ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 
 cat >"$work/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>

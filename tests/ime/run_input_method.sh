@@ -29,14 +29,10 @@ if [ "${1:-}" = "--inner" ]; then
   }
   trap cleanup EXIT
 
-  # A display of its own: the server prints the number it found free.
-  exec 3> "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  [ -s "$WORK/display" ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  . "$(dirname "$0")/own_display.sh"
+  start_own_display "$WORK"; started=$?
+  pids+=("$display_pid")
+  [ $started = 0 ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
   # Xvfb's keyboard has no Zenkaku_Hankaku key: xdotool would lend it a spare key code for each
   # press and take it back at once, and a program that reads the key map a moment later (on a
   # loaded machine) finds nothing there. A Japanese keyboard has the key for good, left of 1; so
@@ -205,6 +201,7 @@ shift
 chmod 755 "$work/program"
 
 cp "$0" "$work/run.sh"
+cp "$(dirname "$0")/../support/own_display.sh" "$work/own_display.sh"
 # Screenshots are taken into the run's folder and copied out at the end.
 mkdir "$work/shots"
 if [ "$(id -u)" -eq 0 ]; then
