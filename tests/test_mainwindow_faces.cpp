@@ -15,7 +15,6 @@
 #include "Unit1.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Streams.h"
-#include "system/CodePage.h"
 
 namespace {
 
@@ -45,14 +44,7 @@ class MainWindowFaces : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   void SetUp() override {
-    SetSystemCodePage(CP_UTF8);
-    InitializeTestApplication();
-    Application->SetExeName(dir.filePath("typewriter").toStdString());
-    Application->SetParams({});
-    ModalAnswer::Reset();
-    Application->CreateForm(Form1);
-    Form1->Show();
-    QApplication::processEvents();
+    ShowMainWindow(dir);
   }
   void TearDown() override {
     delete Form1;

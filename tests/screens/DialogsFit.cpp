@@ -11,20 +11,12 @@
 #include "ModalAnswer.h"
 #include "TestApplication.h"
 #include "Unit1.h"
-#include "system/CodePage.h"
 
 namespace {
 
 TEST(DialogsOnTheScreen, EachDialogOfTheMainWindowOpensInsideTheScreen) {
   QTemporaryDir dir;
-  SetSystemCodePage(CP_UTF8);
-  InitializeTestApplication();
-  Application->SetExeName(dir.filePath("typewriter").toStdString());
-  Application->SetParams({});
-  ModalAnswer::Reset();
-  Application->CreateForm(Form1);
-  Form1->Show();
-  QApplication::processEvents();
+  ShowMainWindow(dir);
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     const char* Name;
