@@ -412,14 +412,23 @@ bool TMemoLayout::WrapEnd(const TMemoBuffer& Text, Integer Back) {
   if (from < 0) return false;
   std::vector<Integer> ends{from};
   int widest = 0;
-  for (Integer s = from;;) {
-    const TNext r = NextLine(Text, s);
-    widest = std::max(widest, r.LineWidth);
-    if (!r.Break && r.Next >= len) break;
-    if (FEnd >= 0 && r.Next >= FEnd) break;
-    ends.push_back(r.Next);
-    s = r.Next;
-  }
+  // Lines from Start (at Base in the text) to the top: no line passes it, a line break's end.
+  auto wrap = [&](const auto& Source, Integer Start, Integer Base) {
+    for (Integer s = Start;;) {
+      const TNext r = NextLineIn(Source, s, FWidth, FFace->TabWidth());
+      widest = std::max(widest, r.LineWidth);
+      if (!r.Break && r.Next >= Source.Length()) break;
+      if (FEnd >= 0 && Base + r.Next >= FEnd) break;
+      ends.push_back(Base + r.Next);
+      s = r.Next;
+    }
+  };
+  // Read straight from the bytes where they lie in one run, as mostly they do.
+  const char* run = Text.CharPtr(from, tmp, avail);
+  if (run != tmp && avail >= static_cast<std::size_t>(top - from))
+    wrap(TRunSource{run, top - from, SystemCodePage(), *FFace}, 0, from);
+  else
+    wrap(TPieceSource{Text, *FFace}, from, 0);
   if (FAside) {
     // The thread stops there (a limit is only a saving: lines it makes past the end wrapped ahead
     // are left); if it has got there already, it is nearly done.

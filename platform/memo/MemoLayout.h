@@ -60,7 +60,7 @@ class TMemoLayout {
   // before the lines wrapped ahead (they move down). True when it wrapped (or the layout is
   // complete); false when it cannot (no line break to start from, or little of the rest left
   // before them: completing the layout costs little then).
-  bool WrapEnd(const TMemoBuffer& Text, Integer Back = 128 << 10);
+  bool WrapEnd(const TMemoBuffer& Text, Integer Back = 64 << 10);
   // Where the lines wrapped ahead start; -1 when there are none.
   Integer EndAt() const { return FEnd; }
   // Bytes [Pos, Pos + OldLength) of the text were replaced by NewLength bytes (Text already
