@@ -310,16 +310,19 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     QTest::keyClick(w, Qt::Key_Return);
     Integer topStart = -1;
     if (c.how != How::InTheBackground) {
-      if (c.how == How::CtrlEnd) {
+      if (c.how == How::ScrollBarToItsEnd) {
+        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+      } else {
         QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(w, " end");
-      } else {
-        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
       }
-      // The end of the text is in view, and the first line shown starts where its text does.
-      const TPoint end = memo->PosFromChar(memo->GetTextLen() - 1);
+      // The end of the text is in view on a line of its own (not on one standing for the text
+      // not wrapped yet), and the first line shown starts where its text does.
+      const Integer len = memo->GetTextLen();
+      const TPoint end = memo->PosFromChar(len - 1);
       EXPECT_GE(end.Y, 0);
       EXPECT_LT(end.Y, memo->ClientHeight());
+      EXPECT_GT(memo->LineIndex(memo->LineFromChar(len - 1)), len - 200);
       topStart = memo->LineIndex(memo->FirstVisibleLine());
       EXPECT_EQ(memo->LineFromChar(topStart), memo->FirstVisibleLine());
     } else {

@@ -47,11 +47,6 @@ void TMemoScroll::Rewrap(Integer First) {
   const Integer topOffset = Layout.LineStart(std::min(TopLine, Layout.LineCount() - 1));
   LayoutWidth = WrapWidth();
   Layout.Reset(FText.Bytes(), Face.get(), LayoutWidth, First);
-  // A view past the part wrapped at once keeps its text: in the end wrapped ahead of the rest,
-  // or elsewhere with the rest wrapped now.
-  if (!Layout.Complete() && topOffset > Layout.Pending() &&
-      !(Layout.WrapEnd(FText.Bytes()) && Layout.EndAt() >= 0 && topOffset >= Layout.EndAt()))
-    Layout.Extend(FText.Bytes(), MaxMemoText);
   TopLine = std::min(Layout.LineFromChar(topOffset), MaxTopLine());
   if (WordWrap) LeftX = 0;
 }
