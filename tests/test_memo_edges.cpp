@@ -395,8 +395,13 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
       ASSERT_TRUE(layout.WrapAside(buffer, [&] { ++wakes; }));
     }
     if (c.EndAhead) {
+      // Wrapped ahead, and once more as the view would go up from there.
       ASSERT_TRUE(layout.WrapEnd(buffer));
+      const Integer first = layout.EndAt();
+      ASSERT_TRUE(layout.WrapEnd(buffer));
+      ASSERT_LT(layout.EndAt(), first);
       ASSERT_GT(layout.EndAt(), layout.Pending());
+      ASSERT_EQ(layout.LineFromChar(layout.EndAt()), layout.PendingLine() + 1);
       ASSERT_EQ(layout.LineFromChar(buffer.Length()), layout.LineCount() - 1);
     }
     for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
