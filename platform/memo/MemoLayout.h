@@ -9,10 +9,11 @@
 // text is set anew), and a table of advances of its own; the window's thread answers the
 // advances it does not know yet (the face is the window's thread's alone), takes its line
 // starts, and stops it (joined) before the text is set anew, before an edit in the rest, and
-// when an edit's rewrap reaches the rest. Line numbers stay exact: the rest stands as one line
-// until the starts of its lines are taken, in order. The end of the text may be wrapped ahead
-// (WrapEnd), from a line break's end, where every wrap from before it starts a line: its lines
-// follow the rest's one line and move down as the rest's lines come in before them.
+// when an edit's rewrap reaches the rest. Line numbers are those of the lines made so far: the
+// rest stands as one line until the starts of its lines are taken, in order, so a line before it
+// keeps its number. The end of the text may be wrapped ahead (WrapEnd), from a line break's end,
+// where every wrap from before it starts a line: its lines are numbered after the rest's one
+// line and move down as the rest's lines come in before them (the view moves with them).
 // Platform-internal.
 #include <functional>
 #include <memory>
