@@ -4,7 +4,7 @@
 // text is (dark glyphs in the memo) and when the program has settled (idle); then reads its peak
 // memory (VmHWM), and times Ctrl+End from the top to its first changed pixel (the key sent to
 // the window as the server delivers one); with --at-once, also the first Ctrl+End sent as soon
-// as the text shows, while the rest may still be wrapping. Files of the
+// as the text shows, while the rest may still be wrapping, and Page Up from there. Files of the
 // sizes asked for (LF line breaks, as another program writes them) are generated in a temporary
 // folder and removed.
 //   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100] [--at-once]   sizes in MB; 0 starts without a file
@@ -120,7 +120,7 @@ xcb_keycode_t KeycodeOf(const TProbe& P, xcb_keysym_t Keysym) {
 }
 
 // A key pressed with Ctrl held, sent to the window as the server would deliver it.
-void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
+void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, uint16_t State = XCB_MOD_MASK_CONTROL) {
   for (uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
     xcb_key_press_event_t e{};
     e.response_type = type;
@@ -130,7 +130,7 @@ void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
     e.event = W;
     e.child = XCB_NONE;
     e.event_x = e.event_y = 20;
-    e.state = XCB_MOD_MASK_CONTROL;
+    e.state = State;
     e.same_screen = 1;
     xcb_send_event(P.X, 0, W, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                    reinterpret_cast<const char*>(&e));
@@ -138,9 +138,10 @@ void CtrlKey(const TProbe& P, xcb_window_t W, xcb_keycode_t Code) {
   xcb_flush(P.X);
 }
 
-// Milliseconds from sending Ctrl+Key until a pixel of the band changes; -1 when none does.
+// Milliseconds from sending Ctrl+Key (or Key with other modifiers) until a pixel of the band
+// changes; -1 when none does.
 double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, int Y, int Width, int Height,
-                  double Limit = 5000) {
+                  double Limit = 5000, uint16_t State = XCB_MOD_MASK_CONTROL) {
   auto grab = [&] {
     auto* r = xcb_get_image_reply(P.X, xcb_get_image(P.X, XCB_IMAGE_FORMAT_Z_PIXMAP, W, static_cast<int16_t>(X),
                                                      static_cast<int16_t>(Y), static_cast<uint16_t>(Width),
@@ -153,7 +154,7 @@ double KeyToPixel(const TProbe& P, xcb_window_t W, xcb_keycode_t Code, int X, in
   };
   const std::string before = grab();
   const auto t0 = Clock::now();
-  CtrlKey(P, W, Code);
+  CtrlKey(P, W, Code, State);
   while (Ms(t0) < Limit)
     if (grab() != before) return Ms(t0);
   return -1;
@@ -163,8 +164,8 @@ struct TRun {
   double Mapped = -1, Painted = -1, TextIn = -1, Idle = -1;
   // Ctrl+End from the top to its first changed pixel, the median of a few.
   double CtrlEnd = -1, CtrlEndFirst = -1;
-  // Ctrl+End sent as soon as the text shows.
-  double CtrlEndAtOnce = -1;
+  // Ctrl+End sent as soon as the text shows, then the slowest of three Page Ups from there.
+  double CtrlEndAtOnce = -1, PageUpAtOnce = -1;
   long PeakKb = 0;
 };
 
@@ -221,6 +222,9 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
     if (end && home) {
       // However long the wait, the press is answered before the program is said to settle.
       run.CtrlEndAtOnce = KeyToPixel(P, window, end, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
+      if (const xcb_keycode_t up = KeycodeOf(P, 0xFF55))
+        for (int i = 0; i < 3; ++i)
+          run.PageUpAtOnce = std::max(run.PageUpAtOnce, KeyToPixel(P, window, up, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000, 0));
       KeyToPixel(P, window, home, w / 8, h * 3 / 10, w / 2, h * 2 / 5, 120000);
     }
   }
@@ -311,7 +315,7 @@ int main(int argc, char** argv) {
       results[s].push_back(StartOnce(p, exe, files[s]));
     }
   for (std::size_t s = 0; s < sizes.size(); ++s) {
-    std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst, ctrlEndAtOnce;
+    std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst, ctrlEndAtOnce, pageUpAtOnce;
     for (const TRun& r : results[s]) {
       mapped.push_back(r.Mapped);
       painted.push_back(r.Painted);
@@ -320,6 +324,7 @@ int main(int argc, char** argv) {
       ctrlEnd.push_back(r.CtrlEnd);
       ctrlEndFirst.push_back(r.CtrlEndFirst);
       ctrlEndAtOnce.push_back(r.CtrlEndAtOnce);
+      pageUpAtOnce.push_back(r.PageUpAtOnce);
       peak.push_back(static_cast<double>(r.PeakKb) / 1024.0);
     }
     std::printf("%-8s runs %2zu  mapped %7.1f ms  first paint %7.1f ms  text on screen %7.1f ms  idle %7.1f ms  "
@@ -327,6 +332,7 @@ int main(int argc, char** argv) {
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
                 Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst),
                 Median(ctrlEndAtOnce));
+    if (g_atOnce && sizes[s]) std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -271,9 +272,10 @@ TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
 }
 
 // A large text is wrapped a few screens at once and the rest on a thread of its own: it shows and
-// takes keys at once, and once wrapped whole (by the thread, or at once when the caret goes past
-// what it handed over) its lines are those of a text wrapped in one go, whatever was edited above
-// the rest while the thread wrapped it.
+// takes keys at once; Ctrl+End or the scroll bar sent to its end show the end at once, wrapped
+// ahead of the rest, and keep it in view while the rest's lines come in above; once wrapped
+// whole its lines are those of a text wrapped in one go, whatever was edited above the rest or
+// in the end while the thread wrapped it.
 TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
   std::string text;
   const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
@@ -283,19 +285,22 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
     return starts;
   };
-  // The text wrapped whole: the caret at its end needs every line.
+  // The text wrapped whole: the caret in the middle of the rest needs every line before it.
   auto whole = [&](const std::string& t) {
     TMemo m(nullptr);
     m.SetScrollBars(ssBoth);
     EXPECT_TRUE(ShowForTyping(m));
     m.SetText(t);
-    m.SetSelStart(m.GetTextLen());
+    m.SetSelStart(m.GetTextLen() / 2);
     return lineStarts(m);
   };
+  enum class How { InTheBackground, CtrlEnd, ScrollBarToItsEnd };
   struct Case {
     const char* name;
-    bool jump;  // the caret goes to the end before the rest is wrapped
-  } cases[] = {{"in the background", false}, {"a jump to the end", true}};
+    How how;
+  } cases[] = {{"in the background", How::InTheBackground},
+               {"Ctrl+End and typing there", How::CtrlEnd},
+               {"the scroll bar to its end", How::ScrollBarToItsEnd}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     memo->SetText(text);
@@ -303,11 +308,23 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     // Typed at the top, on the first screen, while the rest is not wrapped yet.
     QTest::keyClicks(w, "typed at once ");
     QTest::keyClick(w, Qt::Key_Return);
-    std::vector<LRESULT> expected;
-    if (c.jump) {
-      QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
-      QTest::keyClicks(w, " end");
-      expected = whole(memo->Text());
+    Integer topStart = -1;
+    if (c.how != How::InTheBackground) {
+      if (c.how == How::ScrollBarToItsEnd) {
+        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+      } else {
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w, " end");
+      }
+      // The end of the text is in view on a line of its own (not on one standing for the text
+      // not wrapped yet), and the first line shown starts where its text does.
+      const Integer len = memo->GetTextLen();
+      const TPoint end = memo->PosFromChar(len - 1);
+      EXPECT_GE(end.Y, 0);
+      EXPECT_LT(end.Y, memo->ClientHeight());
+      EXPECT_GT(memo->LineIndex(memo->LineFromChar(len - 1)), len - 200);
+      topStart = memo->LineIndex(memo->FirstVisibleLine());
+      EXPECT_EQ(memo->LineFromChar(topStart), memo->FirstVisibleLine());
     } else {
       // More typed at the top while the thread goes on: its lines move down with the text.
       for (int i = 0; i < 5; ++i) {
@@ -318,11 +335,14 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
       }
       QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
       QTest::keyClick(w, Qt::Key_Delete);
-      expected = whole(memo->Text());
-      ASSERT_TRUE(WaitFor([&] { return memo->Lines()->Count() >= static_cast<int>(expected.size()); }));
     }
+    const std::vector<LRESULT> expected = whole(memo->Text());
+    ASSERT_TRUE(WaitFor([&] { return lineStarts(*memo) == expected; }));
     EXPECT_LT(first, static_cast<int>(expected.size()) / 2) << "the whole text was wrapped at once";
-    EXPECT_TRUE(lineStarts(*memo) == expected);
+    // The view kept its text while the rest's lines came in above it.
+    if (topStart >= 0) {
+      EXPECT_EQ(memo->LineIndex(memo->FirstVisibleLine()), topStart);
+    }
     EXPECT_NE(memo->Text().find("typed at once \r"), std::string::npos);
   }
 }
@@ -331,7 +351,9 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
 // (out of the order of the text), or finished at once with the window's thread wrapping its
 // second half (which may end before the first): its lines are those of one wrap of the final
 // text. An edit whose rewrap reaches the rest, or one inside the rest, sends the thread away and
-// the rest is wrapped anew from there.
+// the rest is wrapped anew from there. The end wrapped ahead of the rest (on the thread or in
+// slices) holds the last lines of one whole wrap at once, keeps them through edits in it and
+// above the rest, and the rest's lines, coming in before them in either order, join them.
 TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
   QFont font("monospace");
   font.setPixelSize(12);
@@ -341,18 +363,27 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
                          "\xCE\xB1\xCE\xB2 ", "\xF0\x9F\x98\x80 ", "\n\n"};
   std::string text;
   for (unsigned i = 0; text.size() < (12u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
-  auto startsOf = [&](const TMemoLayout& Layout) {
+  auto startsOf = [&](const TMemoLayout& Layout, int From = 0) {
     std::vector<Integer> starts;
-    for (int l = 0; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
+    for (int l = From; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
     return starts;
   };
-  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest };
+  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest, InTheEnd };
   const struct {
     const char* Name;
     Where At;
-  } cases[] = {{"finished at once", Where::Nowhere}, {"edits at the top", Where::Top},
-               {"an edit just before the rest", Where::BeforeTheRest},
-               {"an edit in the rest", Where::InTheRest}};
+    bool EndAhead;
+    bool Aside;  // the rest on a thread, else in slices
+  } cases[] = {{"finished at once", Where::Nowhere, false, true},
+               {"edits at the top", Where::Top, false, true},
+               {"an edit just before the rest", Where::BeforeTheRest, false, true},
+               {"an edit in the rest", Where::InTheRest, false, true},
+               {"the end ahead, finished at once", Where::Nowhere, true, true},
+               {"the end ahead, edits at the top", Where::Top, true, true},
+               {"the end ahead, an edit just before the rest", Where::BeforeTheRest, true, true},
+               {"the end ahead, edits in it", Where::InTheEnd, true, true},
+               {"the end ahead, an edit in the rest", Where::InTheRest, true, true},
+               {"the end ahead of slices, edits in it", Where::InTheEnd, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoBuffer buffer;
@@ -360,21 +391,46 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     TMemoLayout layout;
     layout.Reset(buffer, &face, cell * 30, 1 << 16);
     std::atomic<int> wakes{0};
-    ASSERT_TRUE(layout.WrapAside(buffer, [&] { ++wakes; }));
+    if (c.Aside) {
+      ASSERT_TRUE(layout.WrapAside(buffer, [&] { ++wakes; }));
+    }
+    if (c.EndAhead) {
+      // Wrapped ahead, and once more as the view would go up from there.
+      ASSERT_TRUE(layout.WrapEnd(buffer));
+      const Integer first = layout.EndAt();
+      ASSERT_TRUE(layout.WrapEnd(buffer));
+      ASSERT_LT(layout.EndAt(), first);
+      ASSERT_GT(layout.EndAt(), layout.Pending());
+      ASSERT_EQ(layout.LineFromChar(layout.EndAt()), layout.PendingLine() + 1);
+      ASSERT_EQ(layout.LineFromChar(buffer.Length()), layout.LineCount() - 1);
+    }
     for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
       Integer at = 3 * i;
-      if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.LineCount() - 2)) + 1;
+      if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.PendingLine() - 1)) + 1;
       if (c.At == Where::InTheRest) at = layout.Pending() + 100;
+      if (c.At == Where::InTheEnd) at = i % 3 == 0 ? layout.EndAt() : buffer.Length() - 1000 * i;
       const bool insert = i % 2 == 0;
       if (insert) buffer.Replace(at, 0, "typed ", 6);
       else buffer.Replace(at, 2, "", 0);
       layout.Edit(buffer, at, insert ? 0 : 2, insert ? 6 : 0);
       layout.Take(buffer);
     }
-    layout.Extend(buffer, MaxMemoText);
-    ASSERT_TRUE(layout.Complete());
     TMemoLayout whole;
     whole.Reset(buffer, &face, cell * 30);
+    if (layout.EndAt() >= 0) {
+      // The end's lines, numbered after the one line of the rest, are the whole wrap's last lines.
+      const std::vector<Integer> end = startsOf(layout, layout.PendingLine() + 1), all = startsOf(whole);
+      ASSERT_LT(end.size(), all.size());
+      EXPECT_TRUE(std::equal(end.begin(), end.end(), all.end() - static_cast<std::ptrdiff_t>(end.size())));
+    }
+    // An edit in the rest drops the end wrapped ahead (one just before it may reach the rest too).
+    if (c.At != Where::BeforeTheRest) {
+      EXPECT_EQ(layout.EndAt() >= 0, c.EndAhead && c.At != Where::InTheRest);
+    }
+    while (!layout.Extend(buffer, c.Aside ? MaxMemoText : (1 << 20))) {
+    }
+    ASSERT_TRUE(layout.Complete());
+    EXPECT_EQ(layout.EndAt(), -1);
     EXPECT_TRUE(startsOf(layout) == startsOf(whole));
   }
 }

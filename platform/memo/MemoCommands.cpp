@@ -53,7 +53,10 @@ void TMemoCommands::LineMove(int Delta, bool Extend) {
   TMemoSelection& sel = FPane.Sel;
   const TMemoScroll& scroll = FPane.Scroll;
   const TMemoLayout& layout = scroll.Layout;
-  const int line = scroll.CaretLine();
+  int line = scroll.CaretLine();
+  // Up from the end wrapped ahead of the rest: the lines above it are wrapped first.
+  if (line > layout.PendingLine() && line + Delta <= layout.PendingLine() && layout.EndAt() >= 0)
+    line += FPane.ReachUp(line + Delta) - (line + Delta);
   if (sel.DesiredX < 0) sel.DesiredX = scroll.PointOf(sel.Caret, sel.CaretAtLineEnd).x() + scroll.LeftX;
   const int target = std::clamp(line + Delta, 0, layout.LineCount() - 1);
   Integer p;

@@ -202,9 +202,11 @@ void TMemoLayout::TAside::Run() {
     }
     lines.push_back(r.Next);
     s = r.Next;
-    Progress.store(s, std::memory_order_relaxed);
+    // Sequentially consistent with the window's thread, which sets Limit and then reads Progress:
+    // either this thread sees the limit or that one sees it passed.
+    Progress.store(s);
     // A line break's end is where every wrap from before it starts a line.
-    if (s == Limit.load(std::memory_order_acquire)) {
+    if (s == Limit.load()) {
       HandOver(lines, widest, true, {}, true);
       return;
     }
@@ -228,6 +230,7 @@ TMemoLayout& TMemoLayout::operator=(TMemoLayout&& Other) noexcept {
   FAsideAt = Other.FAsideAt;
   FStarts = std::move(Other.FStarts);
   FPending = Other.FPending;
+  FEnd = Other.FEnd;
   FFace = Other.FFace;
   FWidth = Other.FWidth;
   FMaxWidth = Other.FMaxWidth;
@@ -251,6 +254,8 @@ bool TMemoLayout::WrapAside(const TMemoBuffer& Text, std::function<void()> Wake)
   a.Face = FFace;
   a.Wake = std::move(Wake);
   for (char32_t c = 0; c < 0x80; ++c) a.Advances[c] = FFace->Advance(c);
+  // The lines wrapped ahead are not wrapped again.
+  if (FEnd >= 0) a.Limit.store(FEnd - FPending);
   FAsideAt = 0;
   a.Thread = std::thread([&a] { a.Run(); });
   return true;
@@ -282,22 +287,26 @@ bool TMemoLayout::Take(const TMemoBuffer& Text) {
     a.ToThread.notify_all();
   }
   FMaxWidth = std::max(FMaxWidth, widest);
-  if (!made.empty()) {
+  const bool came = !made.empty();
+  if (came) {
     // The thread counts from the start of its run, which has moved with the edits above it.
     const Integer shift = FPending - FAsideAt;
     FAsideAt = made.back();
     for (Integer& m : made) m += shift;
+    const int line = PendingLine() + 1;
     FPending = made.back();
-    const int count = FStarts.Count();
-    FStarts.Replace(count, count, made, Text.Length());
+    PutRest(line, made, Text.Length());
   }
   if (done) {
     // Stopped at its limit, the thread leaves the rest to the window's thread.
     if (!limited) FPending = -1;
     a.Thread.join();
     FAside.reset();
+  } else if (FPending < 0) {
+    // It reached the lines wrapped ahead (past a limit set too late): what follows is known.
+    DropAside();
   }
-  return !made.empty() || done;
+  return came || done;
 }
 
 void TMemoLayout::FinishAside(const TMemoBuffer& Text) {
@@ -305,26 +314,29 @@ void TMemoLayout::FinishAside(const TMemoBuffer& Text) {
   // With much left, the window's thread wraps the second half meanwhile, from a line break's end
   // on, and the thread stops there: the two halves finish in either order.
   TAside& a = *FAside;
-  const Integer at = a.Progress.load(std::memory_order_relaxed);
+  const Integer at = a.Progress.load();
+  // The rest ends where the lines wrapped ahead start (offsets in the thread's run).
+  const Integer restEnd = FEnd >= 0 ? FEnd - (FPending - FAsideAt) : a.Length;
   Integer split = -1;
-  if (a.Length - at > kHelpAbove) {
-    const char* mid = a.Data + at + (a.Length - at) / 2;
-    const auto* nl = static_cast<const char*>(std::memchr(mid, '\n', static_cast<std::size_t>(a.Data + a.Length - mid)));
-    if (nl && nl + 1 < a.Data + a.Length) {
+  if (restEnd - at > kHelpAbove) {
+    const char* mid = a.Data + at + (restEnd - at) / 2;
+    const auto* nl = static_cast<const char*>(std::memchr(mid, '\n', static_cast<std::size_t>(a.Data + restEnd - mid)));
+    if (nl && nl + 1 < a.Data + restEnd) {
       split = static_cast<Integer>(nl + 1 - a.Data);
-      a.Limit.store(split, std::memory_order_release);
+      a.Limit.store(split);
     }
   }
-  std::vector<Integer> tail;
-  int tailWidest = 0;
+  std::vector<Integer> second;
+  int secondWidest = 0;
   if (split >= 0) {
     const TRunSource source{a.Data, a.Length, a.CodePage, *FFace};
     for (Integer s = split;;) {
       const TNext r = NextLineIn(source, s, FWidth, FFace->TabWidth());
-      tailWidest = std::max(tailWidest, r.LineWidth);
+      secondWidest = std::max(secondWidest, r.LineWidth);
       if (!r.Break && r.Next >= a.Length) break;
-      tail.push_back(r.Next);
+      second.push_back(r.Next);
       s = r.Next;
+      if (s >= restEnd) break;
     }
   }
   Integer runAt = 0;
@@ -338,11 +350,11 @@ void TMemoLayout::FinishAside(const TMemoBuffer& Text) {
   }
   // The thread stopped at the split (it had not passed it): the second half follows.
   if (split >= 0 && FPending >= 0 && FPending - runAt == split) {
-    for (Integer& t : tail) t += runAt;
-    const int count = FStarts.Count();
-    FStarts.Replace(count, count, tail, Text.Length());
-    FMaxWidth = std::max(FMaxWidth, tailWidest);
-    FPending = -1;
+    for (Integer& t : second) t += runAt;
+    FMaxWidth = std::max(FMaxWidth, secondWidest);
+    const bool toTheEnd = FEnd < 0;
+    PutRest(PendingLine() + 1, second, Text.Length());
+    if (toTheEnd) FPending = -1;
   }
 }
 
@@ -358,6 +370,78 @@ void TMemoLayout::DropAside() {
   FAside.reset();
 }
 
+void TMemoLayout::PutRest(int Line, std::vector<Integer>& Starts, Integer TextLength) {
+  bool reached = false;
+  if (FEnd >= 0) {
+    const auto at = std::lower_bound(Starts.begin(), Starts.end(), FEnd);
+    reached = at != Starts.end();
+    Starts.erase(at, Starts.end());
+  }
+  if (!Starts.empty()) FStarts.Replace(Line, Line, Starts, TextLength);
+  if (reached) {
+    FPending = -1;
+    FEnd = -1;
+  }
+}
+
+bool TMemoLayout::WrapEnd(const TMemoBuffer& Text, Integer Back) {
+  if (FPending < 0) return true;
+  const Integer len = Text.Length();
+  // Wrapped ahead up to here: the end, or more of it before the lines wrapped ahead already.
+  const Integer top = FEnd >= 0 ? FEnd : len;
+  // Where the rest is wrapped to: by the thread, whose lines may not all be taken yet.
+  const Integer runStart = FPending - FAsideAt;
+  const Integer reached = FAside ? runStart + FAside->Progress.load() : FPending;
+  if (top - reached <= 2 * Back) return false;
+  // The last line break's end at least Back bytes before the top, looked for over Back bytes.
+  Integer from = -1;
+  const Integer lo = top - 2 * Back;
+  char tmp[4];
+  std::size_t avail;
+  const char* p = Text.CharPtr(lo, tmp, avail);
+  if (p != tmp && avail >= static_cast<std::size_t>(Back)) {
+    if (const void* nl = memrchr(p, '\n', static_cast<std::size_t>(Back)))
+      from = lo + static_cast<Integer>(static_cast<const char*>(nl) - p) + 1;
+  } else {
+    for (Integer i = top - Back - 1; i >= lo; --i)
+      if (Text.ByteAt(i) == '\n') {
+        from = i + 1;
+        break;
+      }
+  }
+  if (from < 0) return false;
+  std::vector<Integer> ends{from};
+  int widest = 0;
+  // Lines from Start (at Base in the text) to the top: no line passes it, a line break's end.
+  auto wrap = [&](const auto& Source, Integer Start, Integer Base) {
+    for (Integer s = Start;;) {
+      const TNext r = NextLineIn(Source, s, FWidth, FFace->TabWidth());
+      widest = std::max(widest, r.LineWidth);
+      if (!r.Break && r.Next >= Source.Length()) break;
+      if (FEnd >= 0 && Base + r.Next >= FEnd) break;
+      ends.push_back(Base + r.Next);
+      s = r.Next;
+    }
+  };
+  // Read straight from the bytes where they lie in one run, as mostly they do.
+  const char* run = Text.CharPtr(from, tmp, avail);
+  if (run != tmp && avail >= static_cast<std::size_t>(top - from))
+    wrap(TRunSource{run, top - from, SystemCodePage(), *FFace}, 0, from);
+  else
+    wrap(TPieceSource{Text, *FFace}, from, 0);
+  if (FAside) {
+    // The thread stops there (a limit is only a saving: lines it makes past the end wrapped ahead
+    // are left); if it has got there already, it is nearly done.
+    if (FAside->Progress.load() >= from - runStart) return false;
+    FAside->Limit.store(from - runStart);
+  }
+  FMaxWidth = std::max(FMaxWidth, widest);
+  const int line = PendingLine() + 1;
+  FEnd = from;
+  FStarts.Replace(line, line, ends, len);
+  return true;
+}
+
 void TMemoLayout::StopAside(const TMemoBuffer& Text) {
   Take(Text);
   DropAside();
@@ -369,6 +453,7 @@ void TMemoLayout::Reset(const TMemoBuffer& Text, TGlyphFace* Face, int Width, In
   FWidth = Width;
   FMaxWidth = 0;
   FPending = 0;
+  FEnd = -1;
   std::vector<Integer> starts{0};
   Wrap(Text, First, starts);
   FStarts.Assign(std::move(starts), Text.Length());
@@ -378,9 +463,9 @@ bool TMemoLayout::Extend(const TMemoBuffer& Text, Integer Budget) {
   if (FAside) FinishAside(Text);
   if (FPending < 0) return true;
   std::vector<Integer> fresh;
+  const int line = PendingLine() + 1;
   Wrap(Text, Budget, fresh);
-  const int count = FStarts.Count();
-  FStarts.Replace(count, count, fresh, Text.Length());
+  PutRest(line, fresh, Text.Length());
   return FPending < 0;
 }
 
@@ -401,31 +486,47 @@ void TMemoLayout::Wrap(const TMemoBuffer& Text, Integer Budget, std::vector<Inte
     }
     Starts.push_back(r.Next);
     s = r.Next;
+    // The lines wrapped ahead follow from here (PutRest joins them).
+    if (FEnd >= 0 && s >= FEnd) {
+      FPending = s;
+      return;
+    }
   }
 }
 
 TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Integer OldLength, Integer NewLength) {
-  // An edit in the rest leaves the thread wrapping old bytes (the view stops it before).
-  if (FAside && Pos + OldLength >= FPending) DropAside();
   const Integer delta = NewLength - OldLength;
   const Integer oldEnd = Pos + OldLength;
   const Integer len = Text.Length();
+  // An edit in the rest or the line break before the lines wrapped ahead leaves those lines
+  // without a known place (the view completes the layout before one).
+  if (FEnd >= 0 && Pos < FEnd && oldEnd >= FPending) {
+    FStarts.Replace(FStarts.LineOf(FEnd), FStarts.Count(), {}, len - delta);
+    FEnd = -1;
+  }
+  // An edit in the lines wrapped ahead leaves the rest as it is.
+  const bool inEnd = FEnd >= 0 && Pos >= FEnd;
+  // An edit in the rest leaves the thread wrapping old bytes (the view stops it before).
+  if (FAside && !inEnd && oldEnd >= FPending) DropAside();
   const int k = LineFromChar(Pos);
-  // A word may move up to the line before, so rewrap from two lines above.
-  const int r = std::max(0, k - 2);
+  // A word may move up to the line before, so rewrap from two lines above; not above a line
+  // break's end, which no word passes.
+  const int r = inEnd ? std::max(FStarts.LineOf(FEnd), k - 2) : std::max(0, k - 2);
   const int count = FStarts.Count();
+  const int pendingLine = PendingLine();
+  bool reachedRest = false;
   std::vector<Integer> fresh;
   int j = r + 1;  // next old start to compare with
   bool synced = false;
   // Where the text not wrapped yet starts after the edit: the rewrap goes no further. An edit in
   // that text leaves its start in place, but may still pull a word up onto the line before.
-  const std::int64_t pending = FPending < 0 ? -1 : Pos > FPending ? FPending : std::int64_t{FPending} + delta;
+  const std::int64_t pending = FPending < 0 || inEnd ? -1 : Pos > FPending ? FPending : std::int64_t{FPending} + delta;
   Integer s = FStarts[r];
   for (;;) {
     TNext nx = NextLine(Text, s);
     FMaxWidth = std::max(FMaxWidth, nx.LineWidth);
     if (!nx.Break && nx.Next >= len) {
-      FPending = -1;
+      if (!inEnd) FPending = -1;
       break;
     }
     const Integer n = nx.Next;
@@ -442,12 +543,15 @@ TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Int
       // the thread wrapping it did not start.
       DropAside();
       FPending = n;
+      reachedRest = true;
       break;
     }
   }
-  if (synced && FPending >= 0) FPending += delta;
+  if (synced && FPending >= 0 && !inEnd) FPending += delta;
+  if (FEnd >= 0 && !inEnd) FEnd += delta;
   const int oldFrom = r + 1;
-  const int oldTo = synced ? j : count;
+  // Reaching the rest replaces the line that stood for it, not the lines wrapped ahead.
+  const int oldTo = synced ? j : reachedRest ? pendingLine + 1 : count;
   const int oldCount = oldTo - oldFrom;
   TChange change;
   change.CountChanged = oldCount != static_cast<int>(fresh.size());

@@ -9,8 +9,11 @@
 // text is set anew), and a table of advances of its own; the window's thread answers the
 // advances it does not know yet (the face is the window's thread's alone), takes its line
 // starts, and stops it (joined) before the text is set anew, before an edit in the rest, and
-// when an edit's rewrap reaches the rest. Line numbers stay exact: the rest stands as one last
-// line until the starts of its lines are taken, in order.
+// when an edit's rewrap reaches the rest. Line numbers are those of the lines made so far: the
+// rest stands as one line until the starts of its lines are taken, in order, so a line before it
+// keeps its number. The end of the text may be wrapped ahead (WrapEnd), from a line break's end,
+// where every wrap from before it starts a line: its lines are numbered after the rest's one
+// line and move down as the rest's lines come in before them (the view moves with them).
 // Platform-internal.
 #include <functional>
 #include <memory>
@@ -48,8 +51,19 @@ class TMemoLayout {
   // Stops the thread, first taking what it made (the text has not changed yet).
   void StopAside(const TMemoBuffer& Text);
   bool Complete() const { return FPending < 0; }
-  // Where the text not wrapped yet starts (the last line's start); -1 when complete.
+  // Where the text not wrapped yet starts (the start of the line standing for it); -1 when
+  // complete.
   Integer Pending() const { return FPending; }
+  // The line standing for the text not wrapped yet; -1 when complete.
+  int PendingLine() const { return FPending < 0 ? -1 : FStarts.LineOf(FPending); }
+  // Wraps the last part of the text (a little over Back bytes, from a line break's end) ahead of
+  // the rest, so that the end shows without waiting for the rest; once more, as much again
+  // before the lines wrapped ahead (they move down). True when it wrapped (or the layout is
+  // complete); false when it cannot (no line break to start from, or little of the rest left
+  // before them: completing the layout costs little then).
+  bool WrapEnd(const TMemoBuffer& Text, Integer Back = 64 << 10);
+  // Where the lines wrapped ahead start; -1 when there are none.
+  Integer EndAt() const { return FEnd; }
   // Bytes [Pos, Pos + OldLength) of the text were replaced by NewLength bytes (Text already
   // holds the new text). Returns the first and one past the last line whose start or text
   // changed, and whether the number of lines changed.
@@ -89,6 +103,10 @@ class TMemoLayout {
   void FinishAside(const TMemoBuffer& Text);
   // Ends the thread without taking anything more.
   void DropAside();
+  // Puts the starts of the rest's lines (offsets in the text, ascending) before line Line, after
+  // the one that stood for the rest; one that reaches the lines wrapped ahead completes the
+  // layout (it and those after it are theirs).
+  void PutRest(int Line, std::vector<Integer>& Starts, Integer TextLength);
 
   struct TAside;
   std::unique_ptr<TAside> FAside;
@@ -96,6 +114,8 @@ class TMemoLayout {
   Integer FAsideAt = 0;
   TMemoLineStarts FStarts;
   Integer FPending = -1;
+  // Where the lines wrapped ahead of the rest start (a line break's end); -1 none.
+  Integer FEnd = -1;
   TGlyphFace* FFace = nullptr;
   int FWidth = 0;
   int FMaxWidth = 0;

@@ -66,25 +66,30 @@ void TMemoPane::WrapRest() {
 void TMemoPane::ContinueLayout() {
   TMemoLayout& layout = Scroll.Layout;
   if (layout.Complete()) return;
-  const int last = layout.LineCount() - 1;
+  const int pending = layout.PendingLine(), count = layout.LineCount();
   const bool aside = layout.WrappingAside();
   if (aside) {
     if (!layout.Take(Doc.Bytes())) return;
   } else {
     layout.Extend(Doc.Bytes(), kLayoutSlice);
   }
-  Scroll.UpdateScrollBars();
-  // The last line stood for all the text not wrapped yet: where it shows, it shows anew.
-  if (last <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
+  LinesCame(pending, count);
   if (!aside && !layout.Complete()) FLayoutSlices->start(0);
 }
 
 void TMemoPane::CompleteLayout() {
   if (Scroll.Layout.Complete()) return;
-  const int last = Scroll.Layout.LineCount() - 1;
+  const int pending = Scroll.Layout.PendingLine(), count = Scroll.Layout.LineCount();
   Scroll.Layout.Extend(Doc.Bytes(), MaxMemoText);
+  LinesCame(pending, count);
+}
+
+void TMemoPane::LinesCame(int Pending, int Count) {
+  // A view of the lines wrapped ahead keeps its text as the rest's lines come in before them.
+  if (Scroll.TopLine > Pending) Scroll.TopLine += Scroll.Layout.LineCount() - Count;
   Scroll.UpdateScrollBars();
-  if (last <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
+  // The line that stood for the rest shows anew where it showed.
+  if (Pending >= Scroll.TopLine && Pending <= Scroll.TopLine + Scroll.VisibleLines()) Painter.InvalidateAll();
 }
 
 void TMemoPane::Resized() {
@@ -99,7 +104,12 @@ void TMemoPane::Resized() {
 void TMemoPane::SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesiredX) {
   NewAnchor = Doc.Snap(NewAnchor);
   NewCaret = Doc.Snap(NewCaret);
-  if (!Scroll.Layout.Complete() && std::max(NewAnchor, NewCaret) > Scroll.Layout.Pending()) CompleteLayout();
+  TMemoLayout& rest = Scroll.Layout;
+  if (!rest.Complete() && std::max(NewAnchor, NewCaret) > rest.Pending()) {
+    // Near the end of a large text the end is wrapped ahead of the rest, at once.
+    if (rest.EndAt() < 0) rest.WrapEnd(Doc.Bytes());
+    if (rest.EndAt() < 0 || std::max(NewAnchor, NewCaret) < rest.EndAt()) CompleteLayout();
+  }
   if (!KeepDesiredX) Sel.DesiredX = -1;
   if (NewAnchor == Sel.Anchor && NewCaret == Sel.Caret) {
     Caret.Moved();
@@ -137,7 +147,20 @@ void TMemoPane::NotifyScroll(UINT Msg, UINT Code) {
 }
 
 void TMemoPane::SetTopLine(int Line, UINT Code) {
-  if (!Scroll.Layout.Complete() && Line + Scroll.VisibleLines() >= Scroll.Layout.LineCount() - 1) CompleteLayout();
+  TMemoLayout& layout = Scroll.Layout;
+  if (!layout.Complete() && Line <= layout.PendingLine() && Line + Scroll.VisibleLines() >= layout.PendingLine()) {
+    // The view would show the line that stands for the text not wrapped yet. Sent to the end,
+    // it shows the end wrapped ahead of the rest; up from the end, or with the thumb, more of the
+    // end; down to it from above, the rest is wrapped first.
+    const bool thumb = Code == SB_THUMBTRACK;
+    if (layout.EndAt() < 0 && Line >= Scroll.MaxTopLine() && layout.WrapEnd(Doc.Bytes()) &&
+        Scroll.MaxTopLine() > layout.PendingLine())
+      Line = Scroll.MaxTopLine();
+    else if (layout.EndAt() >= 0 && (Scroll.TopLine > layout.PendingLine() || thumb))
+      Line = ReachUp(Line);
+    else
+      CompleteLayout();
+  }
   Line = std::clamp(Line, 0, Scroll.MaxTopLine());
   if (Line == Scroll.TopLine) return;
   Scroll.TopLine = Line;
@@ -145,6 +168,17 @@ void TMemoPane::SetTopLine(int Line, UINT Code) {
   Painter.InvalidateAll();
   Caret.Moved();
   NotifyScroll(WM_VSCROLL, Code == SB_THUMBPOSITION || Code == SB_THUMBTRACK ? (Code | (static_cast<UINT>(Line & 0xFFFF) << 16)) : Code);
+}
+
+int TMemoPane::ReachUp(int Line) {
+  TMemoLayout& layout = Scroll.Layout;
+  while (!layout.Complete() && layout.EndAt() >= 0 && Line <= layout.PendingLine()) {
+    const int pending = layout.PendingLine(), count = layout.LineCount();
+    if (layout.WrapEnd(Doc.Bytes())) LinesCame(pending, count);
+    else CompleteLayout();
+    Line += layout.LineCount() - count;
+  }
+  return Line;
 }
 
 void TMemoPane::SetLeftX(int X, UINT Code) {
@@ -285,8 +319,13 @@ void TMemoPane::SetText(AnsiString&& Value) {
 // ---- the document's changes ----------------------------------------------------------------
 
 void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
+  TMemoLayout& layout = Scroll.Layout;
+  // The lines wrapped ahead keep their place only while the rest and the line break before them
+  // stay: an edit there wraps the rest first.
+  if (layout.EndAt() >= 0 && Pos < layout.EndAt() && Pos + Removed >= layout.Pending()) CompleteLayout();
   // The thread wrapping the rest reads it as it is: it stops before the rest changes.
-  if (Scroll.Layout.WrappingAside() && Pos + Removed >= Scroll.Layout.Pending()) {
+  const bool inEnd = layout.EndAt() >= 0 && Pos >= layout.EndAt();
+  if (layout.WrappingAside() && !inEnd && Pos + Removed >= layout.Pending()) {
     Scroll.Layout.StopAside(Doc.Bytes());
     Scroll.UpdateScrollBars();
   }

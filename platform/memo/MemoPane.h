@@ -54,6 +54,11 @@ class TMemoPane : public TMemoDocument::TListener {
 
   void SetSelection(Integer NewAnchor, Integer NewCaret, bool KeepDesiredX = false);
   void MoveCaret(Integer P, bool Extend, bool KeepDesiredX = false);
+  // Line, seen from the lines wrapped ahead of the rest (the caret or the view among them), is
+  // about to show: where it is the line standing for the rest or above it, more of the end is
+  // wrapped ahead (or the rest at once). Returns the line's number then (the lines wrapped ahead
+  // move down as lines come before them; the view moves with them).
+  int ReachUp(int Line);
   // Code is what the scroll notice to the control says (SB_*).
   void SetTopLine(int Line, UINT Code);
   void SetLeftX(int X, UINT Code);
@@ -84,6 +89,8 @@ class TMemoPane : public TMemoDocument::TListener {
   void WrapRest();
   // Takes what the thread wrapped, or wraps one slice.
   void ContinueLayout();
+  // Lines of the rest came after Pending, the line that stood for it, in a layout of Count lines.
+  void LinesCame(int Pending, int Count);
 
   TControl& FControl;
   std::unique_ptr<QTimer> FLayoutSlices;
