@@ -50,8 +50,12 @@ QPointer<QEventLoop> gWaiting;
 struct TSeen : QObject, QAbstractNativeEventFilter {
   std::int64_t Pressed = 0;   // the press on the window's X connection
   std::int64_t Answered = 0;  // the composition changed, or the key came back as a key event
+  char AnsweredBy = '-';      // 'c': the composition, 'k': the key
   QString Preedit;
-  void Reset() { Pressed = Answered = 0; }
+  void Reset() {
+    Pressed = Answered = 0;
+    AnsweredBy = '-';
+  }
   bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
     if (Type == "xcb_generic_event_t" && (static_cast<xcb_generic_event_t*>(Message)->response_type & 0x7f) == XCB_KEY_PRESS &&
         !Pressed)
@@ -62,11 +66,14 @@ struct TSeen : QObject, QAbstractNativeEventFilter {
     if (Event->type() == QEvent::InputMethod) {
       const auto* im = static_cast<QInputMethodEvent*>(Event);
       // An empty word before a key handed back, or after a commit, tells nothing.
-      if (!Answered && (!im->preeditString().isEmpty() || !im->commitString().isEmpty() || !Preedit.isEmpty()))
+      if (!Answered && (!im->preeditString().isEmpty() || !im->commitString().isEmpty() || !Preedit.isEmpty())) {
         Answered = NowNs();
+        AnsweredBy = 'c';
+      }
       Preedit = im->preeditString();
     } else if (Event->type() == QEvent::KeyPress && !Answered) {
       Answered = NowNs();
+      AnsweredBy = 'k';
     }
     return false;
   }
@@ -131,8 +138,8 @@ TKey Measure(const char* Name, int Run) {
   const TSoundPlayer::TTrace t = player.Trace();
   k.Started = t.Requested > asked && t.Started == t.Requested ? ms(t.StartedAtNs) : -1;
   if (gDebug)
-    std::fprintf(stderr, "%-8s seen %6.1f answered %6.1f started %6.1f heard %6.1f\n", Name, k.Pressed, k.Answered,
-                 k.Started, k.Heard);
+    std::fprintf(stderr, "%-8s seen %6.1f answered %6.1f (%c) started %6.1f heard %6.1f\n", Name, k.Pressed, k.Answered,
+                 gSeen.AnsweredBy, k.Started, k.Heard);
   return k;
 }
 
