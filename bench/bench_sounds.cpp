@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "Percentile.h"
 #include "ProcessCost.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
@@ -90,12 +91,6 @@ struct Window {
   }
   ~Window() { delete Form1; }
 };
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 
 void Report(benchmark::State& state, const std::vector<double>& v, const char* unit) {
   state.counters[std::string("median_") + unit] = Percentile(v, 0.5);

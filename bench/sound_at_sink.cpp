@@ -8,7 +8,6 @@
 // Run by bench/sound_at_sink.sh, which starts a private server with a null sink.
 //   sound_at_sink SERVER_PID [--runs=N] [--pauses=0.5,1.5,...] [--idle=SECONDS]
 // SOUND_AT_SINK_DEBUG=1 prints the player's trace after each key.
-#include <pulse/pulseaudio.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,91 +32,18 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "Percentile.h"
 #include "ProcessCost.h"
+#include "SinkMonitor.h"
 #include "Unit1.h"
 #include "system/SoundPlayer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
+std::int64_t NowNs() { return SteadyNowNs(); }
 
-// The monitor of the default sink, read in fragments of 2 ms.
-class TMonitor {
- public:
-  bool Start() {
-    FLoop = pa_threaded_mainloop_new();
-    pa_threaded_mainloop_start(FLoop);
-    pa_threaded_mainloop_lock(FLoop);
-    FContext = pa_context_new(pa_threaded_mainloop_get_api(FLoop), "sound_at_sink");
-    pa_context_set_state_callback(FContext, [](pa_context*, void* l) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(l), 0); }, FLoop);
-    pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
-    bool ok = true;
-    while (ok && pa_context_get_state(FContext) != PA_CONTEXT_READY) {
-      if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext))) ok = false;
-      else pa_threaded_mainloop_wait(FLoop);
-    }
-    if (ok) {
-      const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
-      FStream = pa_stream_new(FContext, "monitor", &spec, nullptr);
-      pa_stream_set_state_callback(FStream, [](pa_stream*, void* l) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(l), 0); }, FLoop);
-      pa_stream_set_read_callback(FStream, &TMonitor::Read, this);
-      pa_buffer_attr attr{};
-      attr.maxlength = static_cast<std::uint32_t>(-1);
-      attr.fragsize = 44100 * 2 * 2 / 1000;
-      pa_stream_connect_record(FStream, "@DEFAULT_MONITOR@", &attr, PA_STREAM_ADJUST_LATENCY);
-      while (ok && pa_stream_get_state(FStream) != PA_STREAM_READY) {
-        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(FStream))) ok = false;
-        else pa_threaded_mainloop_wait(FLoop);
-      }
-    }
-    pa_threaded_mainloop_unlock(FLoop);
-    return ok;
-  }
-  void Stop() {
-    pa_threaded_mainloop_lock(FLoop);
-    pa_stream_disconnect(FStream);
-    pa_stream_unref(FStream);
-    pa_context_disconnect(FContext);
-    pa_context_unref(FContext);
-    pa_threaded_mainloop_unlock(FLoop);
-    pa_threaded_mainloop_stop(FLoop);
-    pa_threaded_mainloop_free(FLoop);
-  }
-  void Arm() {
-    FHeardAt.store(0);
-    FArmed.store(true);
-  }
-  std::int64_t HeardAt() const { return FHeardAt.load(); }
-
- private:
-  static void Read(pa_stream* Stream, size_t, void* User) {
-    auto* self = static_cast<TMonitor*>(User);
-    const void* data;
-    size_t length;
-    while (pa_stream_readable_size(Stream) > 0 && pa_stream_peek(Stream, &data, &length) == 0) {
-      if (data && self->FArmed.load()) {
-        const auto* s = static_cast<const std::int16_t*>(data);
-        for (size_t i = 0; i < length / 2; ++i)
-          if (std::abs(s[i]) > 512) {
-            self->FHeardAt.store(NowNs());
-            self->FArmed.store(false);
-            break;
-          }
-      }
-      if (length) pa_stream_drop(Stream);
-    }
-  }
-  pa_threaded_mainloop* FLoop = nullptr;
-  pa_context* FContext = nullptr;
-  pa_stream* FStream = nullptr;
-  std::atomic<bool> FArmed{false};
-  std::atomic<std::int64_t> FHeardAt{0};
-};
-
-TMonitor gMonitor;
+TSinkMonitor gMonitor;
 
 // The program's own event loop for a while: it sleeps until something is due.
 void RunQuietly(std::chrono::milliseconds For) {
@@ -145,12 +71,6 @@ double KeyToSound() {
   // The sound plays out before the next measurement.
   RunQuietly(std::chrono::milliseconds(200));
   return heard ? static_cast<double>(heard - t0) / 1e6 : -1;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 std::vector<double> Numbers(const char* Text) {

@@ -7,10 +7,8 @@ build="$1"; shift
 scratch="$(mktemp -d)"
 mkdir -m 700 "$scratch/run"
 export XDG_RUNTIME_DIR="$scratch/run" HOME="$scratch" XDG_STATE_HOME="$scratch/state"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --use-pid-file=no \
-  --load="module-null-sink sink_name=typing" --load=module-native-protocol-unix --log-target=stderr \
-  2>"$scratch/pulse.log" &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$scratch"; true' EXIT
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
-QT_QPA_PLATFORM=offscreen "$build/bench/sound_at_sink" "$server" "$@"
+. "$(dirname "$0")/../tests/support/null_sink.sh"
+sink_pid=""
+trap '[ -n "$sink_pid" ] && kill $sink_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"; true' EXIT
+start_null_sink "$scratch" || { echo "the sound server did not start" >&2; cat "$scratch/pulse.log" >&2; exit 1; }
+QT_QPA_PLATFORM=offscreen "$build/bench/sound_at_sink" "$sink_pid" "$@"

@@ -83,11 +83,19 @@ TInputMethodKeys::TEarlierHearing TInputMethodKeys::HeardBefore(const QKeyEvent*
   if (FPending.empty() || Event->nativeScanCode() == 0) return {};
   // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
   // forwards a key it looked at).
-  const auto it = std::find_if(FPending.begin(), FPending.end(), [Event](const TPress& p) {
+  const auto same = [Event](const TPress& p) {
     return p.Code == Event->nativeScanCode() &&
            (Event->timestamp() == 0 || p.Time == static_cast<std::uint32_t>(Event->timestamp()));
-  });
-  if (it == FPending.end()) return {};
+  };
+  // Without a time stamp, a press of the same key that the composition answered a while ago
+  // is not this one: the earliest press without an answer is. Only when there is none, the key
+  // is one the input method both answered and passes on (the latest such press).
+  auto it = std::find_if(FPending.begin(), FPending.end(), [&](const TPress& p) { return same(p) && !p.Composed; });
+  if (it == FPending.end()) {
+    const auto latest = std::find_if(FPending.rbegin(), FPending.rend(), same);
+    if (latest == FPending.rend()) return {};
+    it = std::prev(latest.base());
+  }
   // The input method answers in order: the keys before this one that it kept were taken.
   for (auto before = FPending.begin(); before != it; ++before)
     if (!before->Heard) Take(*before);
@@ -106,6 +114,7 @@ void TInputMethodKeys::Answered() {
   if (it == FPending.end())
     it = std::find_if(FPending.begin(), FPending.end(), [](const TPress& p) { return !p.Heard; });
   if (it == FPending.end()) return;
+  it->Composed = true;
   Take(*it);
   Schedule();
 }

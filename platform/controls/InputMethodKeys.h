@@ -64,6 +64,7 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
     bool Guessed;  // heard as taken when no answer comes in time
     std::string Sound;  // the sound it was heard with
     std::chrono::steady_clock::time_point Seen;
+    bool Composed = false;  // the input method's composition answered it
   };
   // The key symbol of an X key code.
   std::uint32_t SymbolOf(std::uint32_t Code);

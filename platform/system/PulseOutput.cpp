@@ -2,6 +2,10 @@
 
 #include <SDL_audio.h>
 #include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace {
 // While sounding: the server mixes a new sound within about this long.
@@ -28,6 +32,16 @@ bool ContextEnded(pa_context_state_t State) {
 bool StreamEnded(pa_stream_state_t State) { return State == PA_STREAM_FAILED || State == PA_STREAM_TERMINATED; }
 }  // namespace
 
+struct TPulseOutput::TLoopEvents {
+  static void Asked(pa_mainloop_api*, pa_io_event*, int Fd, pa_io_event_flags_t, void* User) {
+    std::uint64_t count;
+    if (read(Fd, &count, sizeof count) < 0) {
+      // Nothing to read: another wake-up took it.
+    }
+    static_cast<TPulseOutput*>(User)->TakeAsked();
+  }
+};
+
 TPulseOutput::~TPulseOutput() { Close(); }
 
 bool TPulseOutput::Supports(std::uint16_t Format) {
@@ -43,6 +57,8 @@ bool TPulseOutput::Open(int Frequency, std::uint16_t Format, int Channels) {
   if (!pa_sample_spec_valid(&spec)) return false;
   FBytesPerSecond = pa_bytes_per_second(&spec);
   FBroken.store(false);
+  FAskedFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (FAskedFd < 0) return false;
   FLoop = pa_threaded_mainloop_new();
   if (!FLoop || pa_threaded_mainloop_start(FLoop) < 0) {
     Close();
@@ -77,16 +93,27 @@ bool TPulseOutput::Open(int Frequency, std::uint16_t Format, int Channels) {
     else pa_threaded_mainloop_wait(FLoop);
   }
   FCorked = true;
+  if (ok) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(FLoop);
+    FAskedEvent = api->io_new(api, FAskedFd, PA_IO_EVENT_INPUT, &TLoopEvents::Asked, this);
+    ok = FAskedEvent != nullptr;
+  }
   pa_threaded_mainloop_unlock(FLoop);
   if (!ok) Close();
   return ok;
 }
 
 void TPulseOutput::Close() {
-  if (!FLoop) return;
+  if (!FLoop) {
+    if (FAskedFd >= 0) close(FAskedFd);
+    FAskedFd = -1;
+    return;
+  }
   pa_threaded_mainloop_lock(FLoop);
   if (FRestTimer) pa_threaded_mainloop_get_api(FLoop)->time_free(FRestTimer);
   FRestTimer = nullptr;
+  if (FAskedEvent) pa_threaded_mainloop_get_api(FLoop)->io_free(FAskedEvent);
+  FAskedEvent = nullptr;
   if (FStream) {
     pa_stream_set_state_callback(FStream, nullptr, nullptr);
     pa_stream_disconnect(FStream);
@@ -103,35 +130,79 @@ void TPulseOutput::Close() {
   pa_threaded_mainloop_stop(FLoop);
   pa_threaded_mainloop_free(FLoop);
   FLoop = nullptr;
+  close(FAskedFd);
+  FAskedFd = -1;
 }
 
 void TPulseOutput::Play(const std::uint8_t* Bytes, std::size_t Length, std::uint64_t Tag) {
-  if (!FStream) return;
-  pa_threaded_mainloop_lock(FLoop);
-  if (!FBroken.load()) {
-    // In this order on the wire: the short latency, the old sound gone, the new one, then run.
-    if (FCorked) SetLatency(kShortLatencyUsec);
-    pa_operation* flushed = pa_stream_flush(FStream, nullptr, nullptr);
-    if (flushed) pa_operation_unref(flushed);
-    // Copied by the library (no free callback).
-    pa_stream_write(FStream, Bytes, Length, nullptr, 0, PA_SEEK_RELATIVE);
-    if (FCorked) {
-      pa_operation* run = pa_stream_cork(FStream, 0, nullptr, nullptr);
-      if (run) pa_operation_unref(run);
-      FCorked = false;
-    }
-    FTag = Tag;
-    RestLater(Length * 1'000'000ull / (FBytesPerSecond ? FBytesPerSecond : 1) + kRestAfterUsec);
-  }
-  pa_threaded_mainloop_unlock(FLoop);
+  if (!FStream || !Bytes || FBroken.load()) return;
+  // Sounding from now on, though the loop's thread has yet to start it.
+  FResting.store(false);
+  Ask(Bytes, Length, Tag);
 }
 
 void TPulseOutput::Silence() {
-  if (!FStream) return;
-  pa_threaded_mainloop_lock(FLoop);
+  if (FStream) Ask(nullptr, 0, 0);
+}
+
+void TPulseOutput::LockLoop() { pa_threaded_mainloop_lock(FLoop); }
+void TPulseOutput::UnlockLoop() { pa_threaded_mainloop_unlock(FLoop); }
+
+void TPulseOutput::Ask(const std::uint8_t* Bytes, std::size_t Length, std::uint64_t Tag) {
+  const std::uint64_t seq = FAskedSeq.load(std::memory_order_relaxed);
+  FAskedSeq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  FAskedBytes.store(Bytes, std::memory_order_relaxed);
+  FAskedLength.store(Length, std::memory_order_relaxed);
+  FAskedTag.store(Tag, std::memory_order_relaxed);
+  FAskedSeq.store(seq + 2, std::memory_order_release);
+  const std::uint64_t one = 1;
+  if (write(FAskedFd, &one, sizeof one) < 0) {
+    // The counter is full of wake-ups already: the loop is woken.
+  }
+}
+
+bool TPulseOutput::RequestWaiting() const { return FAskedSeq.load(std::memory_order_acquire) != FTakenSeq; }
+
+// On the loop's thread. A request caught while being written is left: its writer wakes the loop
+// again once it is whole, and never waits for the loop.
+bool TPulseOutput::TakeRequest(TRequest& Out) {
+  const std::uint64_t before = FAskedSeq.load(std::memory_order_acquire);
+  if (before == FTakenSeq || (before & 1)) return false;
+  Out.Bytes = FAskedBytes.load(std::memory_order_relaxed);
+  Out.Length = FAskedLength.load(std::memory_order_relaxed);
+  Out.Tag = FAskedTag.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (FAskedSeq.load(std::memory_order_relaxed) != before) return false;
+  FTakenSeq = before;
+  return true;
+}
+
+void TPulseOutput::TakeAsked() {
+  TRequest r;
+  if (FStream && !FBroken.load() && TakeRequest(r)) Perform(r);
+}
+
+// On the loop's thread, its lock held.
+void TPulseOutput::Perform(const TRequest& Request) {
+  if (Request.Bytes && FCorked) SetLatency(kShortLatencyUsec);
+  // In this order on the wire: the short latency, the old sound gone, the new one, then run.
   pa_operation* flushed = pa_stream_flush(FStream, nullptr, nullptr);
   if (flushed) pa_operation_unref(flushed);
-  pa_threaded_mainloop_unlock(FLoop);
+  if (!Request.Bytes) {
+    // The stream rests as after a sound.
+    if (!FCorked) RestLater(kRestAfterUsec);
+    return;
+  }
+  // Copied by the library (no free callback).
+  pa_stream_write(FStream, Request.Bytes, Request.Length, nullptr, 0, PA_SEEK_RELATIVE);
+  if (FCorked) {
+    pa_operation* run = pa_stream_cork(FStream, 0, nullptr, nullptr);
+    if (run) pa_operation_unref(run);
+    FCorked = false;
+  }
+  FTag = Request.Tag;
+  RestLater(Request.Length * 1'000'000ull / (FBytesPerSecond ? FBytesPerSecond : 1) + kRestAfterUsec);
 }
 
 bool TPulseOutput::Sounding() const { return !FResting.load(); }
@@ -156,13 +227,14 @@ void TPulseOutput::RestLater(std::uint64_t Usec) {
 // On the loop's thread, its lock held: the last sound is over.
 void TPulseOutput::Rest(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* User) {
   auto* self = static_cast<TPulseOutput*>(User);
-  if (!self->FStream || self->FCorked) return;
+  // A sound asked for meanwhile keeps it running.
+  if (!self->FStream || self->FCorked || self->RequestWaiting()) return;
   pa_operation* stop = pa_stream_cork(self->FStream, 1, nullptr, nullptr);
   if (stop) pa_operation_unref(stop);
   self->SetLatency(kRestLatencyUsec);
   self->FCorked = true;
-  self->FRested.store(self->FTag);
   self->FResting.store(true);
+  self->FRested.store(self->FTag);
 }
 
 void TPulseOutput::StateChanged(pa_context* Context, void* User) {

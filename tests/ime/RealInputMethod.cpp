@@ -534,6 +534,24 @@ TEST_F(MozcSounds, ALateAnswerCorrectsTheGuessAndNeverDoublesIt) {
   EXPECT_TRUE(InputMethodOn(true));
 }
 
+// A key handed back soon after a press of the same key that the composition took: the window
+// hears it once, by its own code, with its own sound at once (not the earlier press's, and then
+// a guess for this one).
+TEST_F(MozcSounds, AKeyHandedBackIsItsOwnAfterTheSameKeyWasComposed) {
+  ASSERT_TRUE(KeysLive({"a"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Preedit.isEmpty(); }, Patience));
+  ASSERT_TRUE(KeysLive({"Escape"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.Preedit.isEmpty(); }, Patience));
+  Heard();
+  ASSERT_TRUE(InputMethodOn(false));
+  ASSERT_TRUE(KeysLive({"a"}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Memo1->Text() == "a"; }, Patience)) << Form1->Memo1->Text();
+  QTest::qWait(300);
+  EXPECT_EQ(codes, std::vector<Word>{'A'});
+  EXPECT_EQ(Heard(), std::vector<std::string>{"TAP"});
+  EXPECT_TRUE(InputMethodOn(true));
+}
+
 TEST_F(MozcSounds, TheInputMethodsOnOffKeyChimesAndHiraganaIsSilent) {
   // Zenkaku/Hankaku turns the input method off: a letter then types itself and taps as itself.
   ASSERT_TRUE(KeysLive({"Zenkaku_Hankaku"}));

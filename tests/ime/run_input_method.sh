@@ -4,12 +4,15 @@
 # Qt's module for that framework:
 #   run_input_method.sh fcitx5|ibus x11|wayland quiet|loaded PROGRAM [ARGUMENTS ...]
 #   run_input_method.sh --check fcitx5|ibus [x11|wayland]
+#   run_input_method.sh --sink fcitx5|ibus ...
 # "wayland" runs the program on a weston compositor in a window of the X server (weston's X11
 # back-end, so that xdotool's keys reach it as a seat's keyboard), with a Japanese key map so
 # that weston knows the Zenkaku_Hankaku key too. "loaded" keeps two CPU hogs busy beside it all the while, so that the input method answers
 # late as on a busy machine. Mozc's server refuses to run as root, so as root all of it runs as
 # the user nobody. Exits 77 (skipped) with a message when the framework or the tools are not
-# installed; with --check it only does that.
+# installed; with --check it only does that. With --sink the program's sounds go to a PulseAudio
+# server of the run's own with a null sink (the benchmarks that time a key to its sound), its
+# process id in TYPEWRITER_SINK_PID.
 set -u
 
 if [ "${1:-}" = "--inner" ]; then
@@ -30,6 +33,13 @@ if [ "${1:-}" = "--inner" ]; then
   trap cleanup EXIT
 
   . "$(dirname "$0")/own_display.sh"
+  if [ "$SINK" = yes ]; then
+    . "$(dirname "$0")/null_sink.sh"
+    start_null_sink "$WORK"; started=$?
+    pids+=("$sink_pid")
+    [ $started = 0 ] || { echo "the sound server did not start" >&2; cat "$WORK/pulse.log" >&2; exit 1; }
+    export TYPEWRITER_SINK_PID=$sink_pid
+  fi
   start_own_display "$WORK"; started=$?
   pids+=("$display_pid")
   [ $started = 0 ] || { echo "the X server did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
@@ -154,12 +164,15 @@ fi
 
 check=false
 if [ "${1:-}" = "--check" ]; then check=true; shift; fi
+sink=no
+if [ "${1:-}" = "--sink" ]; then sink=yes; shift; fi
 framework=${1:-}
 missing=()
 for tool in Xvfb xdotool dbus-daemon python3; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -x /usr/lib/mozc/mozc_server ] || missing+=("mozc_server (mozc-server)")
+[ $sink = no ] || command -v pulseaudio >/dev/null 2>&1 || missing+=(pulseaudio)
 modules=/usr/lib/*/qt6/plugins/platforminputcontexts
 case "$framework" in
   fcitx5)
@@ -201,7 +214,7 @@ shift
 chmod 755 "$work/program"
 
 cp "$0" "$work/run.sh"
-cp "$(dirname "$0")/../support/own_display.sh" "$work/own_display.sh"
+cp "$(dirname "$0")/../support/own_display.sh" "$(dirname "$0")/../support/null_sink.sh" "$work/"
 # Screenshots are taken into the run's folder and copied out at the end.
 mkdir "$work/shots"
 if [ "$(id -u)" -eq 0 ]; then
@@ -214,7 +227,7 @@ fi
 status=0
 shots=""
 [ -n "${IME_SHOTS:-}" ] && shots="$work/shots"
-"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" FRAMEWORK="$framework" SESSION="$session" LOAD="$load" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
+"${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 WORK="$work" FRAMEWORK="$framework" SESSION="$session" LOAD="$load" SINK="$sink" IME_SHOTS="$shots" bash "$work/run.sh" --inner "$@" || status=$?
 if [ -n "$shots" ]; then
   mkdir -p "$IME_SHOTS" && cp "$shots"/*.png "$IME_SHOTS"/ 2>/dev/null
 fi
