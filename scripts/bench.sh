@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" --tests
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPEWRITER_BENCH=ON
 cmake --build "$here/build" -j2 --target bench_memo bench_colmemo bench_sounds bench_bmpmenu bench_animwnd bench_bigdoc \
-  bench_recovery bench_startup key_to_pixel bare_key_client sound_at_sink ime_key_to_sound typewriter
+  bench_recovery bench_startup key_to_pixel bare_key_client bare_qt_key_client sound_at_sink ime_key_to_sound typewriter
 export QT_QPA_PLATFORM=offscreen
 "$here/build/bench/bench_memo" "$@"
 "$here/build/bench/bench_memo" --memory=memo
@@ -37,9 +37,10 @@ export XDG_STATE_HOME="$scratch/state"
 # Start-up, large files and Ctrl+End as the user sees them: the real program watched from outside
 # on an X server whose black root shows when the window is painted.
 xvfb-run -a -s "-screen 0 1024x768x24 -br" "$here/build/bench/bench_startup" "$here/build/typewriter" --sizes=0,10,100,500
-# Key to pixel, as a user's key through the X server: the bare Xlib client (the floor), then the
-# editor empty and on a 10 MB document with tags and keywords.
+# Key to pixel, as a user's key through the X server: the bare Xlib client (the floor), a bare Qt
+# window (Qt's own floor), then the editor empty and on a 10 MB document with tags and keywords.
 probe() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$here/build/bench/key_to_pixel" "$@"; }
 probe -- "$here/build/bench/bare_key_client"
+probe -- "$here/build/bench/bare_qt_key_client"
 probe -- "$here/build/typewriter"
 probe --make-file "$scratch/ten.html" 10485760 -- "$here/build/typewriter" "$scratch/ten.html"

@@ -418,6 +418,7 @@ TEST_F(ColorMemoTest, NoLookBackOnTheLastLineScansNothing) {
   memo.ColorRules()->Items(0)->KeyMaxHeight = 0;
   memo.SetText("<a> key\r\nkey <b");
   memo.SetSelStart(memo.GetTextLen());
+  QApplication::processEvents();
   memo.Redraws.clear();
   memo.Drawn.clear();
   QTest::keyClicks(screen.View(), "x");
@@ -579,10 +580,12 @@ TEST_F(ColorMemoTest, AWindowPaintEndsWithTheKeys) {
   memo.SetText("<b>");
   QApplication::processEvents();
   memo.Redraws.clear();
+  memo.PaintRedraws.clear();
   memo.Drawn.clear();
   memo.Invalidate();
   screen.Viewport()->repaint();
-  EXPECT_EQ(memo.Redraws, (std::vector<bool>{false}));
+  EXPECT_TRUE(memo.Redraws.empty());
+  EXPECT_EQ(memo.PaintRedraws, (std::vector<bool>{false}));
   ASSERT_EQ(memo.Drawn.size(), 1u);
   EXPECT_EQ(memo.Drawn[0].Text, "<b>");
 

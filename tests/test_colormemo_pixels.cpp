@@ -172,9 +172,14 @@ TEST_F(ColorMemoPixels, TypedAndErasedCharactersMatchAFullRepaint) {
     memo.SetText(kText);
     memo.SetSelStart(c.caret);
     Repainted();
+    QApplication::processEvents();
     QTest::keyClick(screen.View(), static_cast<Qt::Key>(c.key));
     ASSERT_NE(memo.Text(), kText);
+    // The window shows the key as its handling returns, not at a later turn of the event loop.
+    const QImage shown = screen.Shown().convertToFormat(QImage::Format_RGB32);
     const QImage typed = screen.Grab().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(typed == Repainted());
+    const QImage full = Repainted();
+    EXPECT_TRUE(typed == full);
+    EXPECT_TRUE(shown == full);
   }
 }

@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -168,6 +169,7 @@ void TMemoWindow::keyPressEvent(QKeyEvent* Event) {
   FInput.PendingText.clear();
   if (handled) {
     Event->accept();
+    PaintNow();
     return;
   }
   const bool ctrl = Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -176,10 +178,16 @@ void TMemoWindow::keyPressEvent(QKeyEvent* Event) {
     FControl.Perform(WM_CHAR, text[0].unicode() < 0x80 ? text[0].unicode() : 0, 0);
     FInput.PendingText.clear();
     Event->accept();
+    PaintNow();
     return;
   }
   Event->ignore();
 }
+
+// What a key changed goes to the screen before the key's handling returns, as the paint Qt would
+// make at its next turn of the event loop (the same rectangles, painted and flushed once), so
+// the key does not wait for that turn.
+void TMemoWindow::PaintNow() { QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest); }
 
 void TMemoWindow::keyReleaseEvent(QKeyEvent* Event) {
   if (Event->isAutoRepeat()) return;

@@ -46,6 +46,7 @@ class TMemoWindow : public QAbstractScrollArea {
   bool HandleEvent(QEvent* Event);
   void SendMouse(QMouseEvent* Event, unsigned Left, unsigned Right, unsigned Middle);
   void SettleBackingStore();
+  void PaintNow();
   bool FSettling = false;
   TWinControl& FControl;
   TMemoPane& FPane;

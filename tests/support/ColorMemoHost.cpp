@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QTest>
 #include <ostream>
@@ -47,9 +48,20 @@ TPaintedBothWays PaintBothWays(TRecordingMemo& Memo, bool CaretLineOnly) {
 }
 
 void TRecordingMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
-  Redraws.push_back(CaretLineOnly);
+  (FInWindowPaint ? PaintRedraws : Redraws).push_back(CaretLineOnly);
   Events.push_back("RedrawKeys");
   TColorMemo::RedrawKeys(Sender, CaretLineOnly);
+}
+
+void TRecordingMemo::PaintWindow(HDC DC) {
+  FInWindowPaint = true;
+  try {
+    TColorMemo::PaintWindow(DC);
+  } catch (...) {
+    FInWindowPaint = false;
+    throw;
+  }
+  FInWindowPaint = false;
 }
 
 void TRecordingMemo::DrawKeyText(Integer X, Integer Y, const AnsiString& Text) {
@@ -80,3 +92,11 @@ QWidget* TMemoOnScreen::View() const { return Memo->Window(); }
 QWidget* TMemoOnScreen::Viewport() const { return static_cast<QAbstractScrollArea*>(View())->viewport(); }
 
 QImage TMemoOnScreen::Grab() const { return Viewport()->grab().toImage(); }
+
+QImage TMemoOnScreen::Shown() const {
+  QWidget* top = Viewport()->window();
+  QBackingStore* store = top->backingStore();
+  if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image) return QImage();
+  const auto* image = static_cast<const QImage*>(store->paintDevice());
+  return image->copy(QRect(Viewport()->mapTo(top, QPoint(0, 0)), Viewport()->size()));
+}

@@ -37,7 +37,9 @@ class TRecordingMemo : public TColorMemo {
  public:
   using TColorMemo::TColorMemo;
   std::vector<TDrawnText> Drawn;
-  std::vector<bool> Redraws;  // CaretLineOnly of every RedrawKeys call
+  // CaretLineOnly of every RedrawKeys call the memo makes of its own, and of those a window paint
+  // makes (a key's paint may come before the key's handling returns).
+  std::vector<bool> Redraws, PaintRedraws;
   std::vector<std::string> Events;
 
   void RedrawKeys(TObject* Sender, bool CaretLineOnly) override;
@@ -45,6 +47,10 @@ class TRecordingMemo : public TColorMemo {
 
  protected:
   void DrawKeyText(Integer X, Integer Y, const AnsiString& Text) override;
+  void PaintWindow(HDC DC) override;
+
+ private:
+  bool FInWindowPaint = false;
 };
 
 // One repaint of the keys with the scanned stretch copied ([0]) and with the whole text ([1]).
@@ -64,6 +70,8 @@ struct TMemoOnScreen {
   QWidget* Viewport() const;  // where its text is drawn and its mouse events arrive
   // The memo's window as shown.
   QImage Grab() const;
+  // The memo's window as its top-level window's backing store holds it now, without a paint.
+  QImage Shown() const;
 };
 
 // Makes the program's cursor resource available to the test.
