@@ -170,12 +170,13 @@ void LayoutForm1(TForm1& F) {
     b->Picture()->ReadData(data);
   }
 
-  // References between components, then the size the layout was designed at.
-  F.SetMenu(F.MainMenu1);
+  // References between components, then the size the layout was designed at. The bar's
+  // entries have their bitmaps before the window lays the bar out.
   F.BmpMenu1->SetMenuItem(F.N8);
   F.BmpMenu2->SetMenuItem(F.Edit1);
   F.BmpMenu3->SetMenuItem(F.N12);
   F.BmpMenu4->SetMenuItem(F.File2);
+  F.SetMenu(F.MainMenu1);
   F.SetClientWidth(446);
   F.SetClientHeight(305);
   F.SetActiveControl(F.Memo1);

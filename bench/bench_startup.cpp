@@ -9,6 +9,7 @@
 // folder and removed.
 //   bench_startup EXECUTABLE [--runs=N] [--sizes=0,10,100] [--at-once]   sizes in MB; 0 starts without a file
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -171,12 +173,18 @@ struct TRun {
 
 bool g_atOnce = false;
 
-TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File) {
+// Each start has settings and state folders of its own under Home, so that none finds what an
+// earlier one left (a window size, a recovery copy that would ask its question).
+TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File, const std::string& Home) {
   TRun run;
+  const std::string config = Home + "/config", state = Home + "/state";
+  for (const std::string& folder : {Home, config, state}) mkdir(folder.c_str(), 0700);
   const auto t0 = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     if (File.empty())
       execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
     else
@@ -259,6 +267,7 @@ TRun StartOnce(const TProbe& P, const std::string& Exe, const std::string& File)
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+  std::filesystem::remove_all(Home);
   return run;
 }
 
@@ -271,13 +280,16 @@ double Median(std::vector<double> V) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s EXECUTABLE [--runs=N] [--sizes=0,10,100]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s EXECUTABLE [--runs=N] [--sizes=0,10,100] [--at-once] [--peer=OTHER]\n", argv[0]);
     return 2;
   }
   const std::string exe = argv[1];
   int runs = 10;
   std::vector<std::size_t> sizes{0, 10};
+  // Another program (an editor to compare with) started in turn with this one, run by run.
+  std::string peer;
   for (int i = 2; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--peer=", 7) == 0) peer = argv[i] + 7;
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::atoi(argv[i] + 7);
     if (std::strcmp(argv[i], "--at-once") == 0) g_atOnce = true;
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -307,12 +319,15 @@ int main(int argc, char** argv) {
     if (mb) WriteGeneratedText(files.back(), mb, "\n");
   }
   // The runs of the sizes take turns, so that a slower moment of the machine falls on all.
-  std::vector<std::vector<TRun>> results(sizes.size());
+  std::vector<std::vector<TRun>> results(sizes.size()), peerResults(sizes.size());
+  int started = 0;
+  auto home = [&] { return std::string(folder) + "/home" + std::to_string(started++); };
   for (int r = 0; r < runs; ++r)
     for (std::size_t s = 0; s < sizes.size(); ++s) {
       // Big files take long: fewer runs of them.
       if (sizes[s] > 50 && r >= std::max(1, runs / 4)) continue;
-      results[s].push_back(StartOnce(p, exe, files[s]));
+      results[s].push_back(StartOnce(p, exe, files[s], home()));
+      if (!peer.empty()) peerResults[s].push_back(StartOnce(p, peer, files[s], home()));
     }
   for (std::size_t s = 0; s < sizes.size(); ++s) {
     std::vector<double> mapped, painted, text, idle, peak, ctrlEnd, ctrlEndFirst, ctrlEndAtOnce, pageUpAtOnce;
@@ -333,6 +348,23 @@ int main(int argc, char** argv) {
                 Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst),
                 Median(ctrlEndAtOnce));
     if (g_atOnce && sizes[s]) std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
+  }
+  // The peer's times, and the ratios of the two run by run (their medians).
+  for (std::size_t s = 0; s < sizes.size() && !peer.empty(); ++s) {
+    std::vector<double> mapped, painted, text, ratioPainted, ratioText;
+    for (std::size_t r = 0; r < peerResults[s].size(); ++r) {
+      const TRun &mine = results[s][r], &other = peerResults[s][r];
+      mapped.push_back(other.Mapped);
+      painted.push_back(other.Painted);
+      text.push_back(other.TextIn);
+      if (mine.Painted > 0 && other.Painted > 0) ratioPainted.push_back(mine.Painted / other.Painted);
+      if (mine.TextIn > 0 && other.TextIn > 0) ratioText.push_back(mine.TextIn / other.TextIn);
+    }
+    const std::string size = sizes[s] ? std::to_string(sizes[s]) + " MB" : "no file";
+    std::printf("%-8s peer %s: mapped %7.1f ms  first paint %7.1f ms  text on screen %7.1f ms;  "
+                "against it: first paint %.2fx, text on screen %.2fx\n",
+                size.c_str(), peer.c_str(), Median(mapped), Median(painted), Median(text), Median(ratioPainted),
+                Median(ratioText));
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-wayland libgl-dev
-  libsdl2-dev libasound2-dev libpulse-dev libxcb1-dev libxxhash-dev
+  libsdl2-dev libasound2-dev libpulse-dev libxcb1-dev libxxhash-dev libfontconfig-dev
   # The keys an input method keeps, heard on Wayland.
   libwayland-dev libxkbcommon-dev qt6-base-private-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig

@@ -22,6 +22,7 @@
 #include "controls/ContextMenuKey.h"
 #include "controls/DialogFit.h"
 #include "controls/EventGuard.h"
+#include "graphics/FontConfigReading.h"
 #include "graphics/QtBridge.h"
 #include "rtl/Consts.h"
 
@@ -101,7 +102,11 @@ void TApplication::Initialize(int& argc, char** argv) {
   static char name[] = "typewriter";
   static int qtArgc = 1;
   static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
-  if (!QCoreApplication::instance()) FOwnApp = std::make_unique<QApplication>(qtArgc, qtArgv);
+  if (!QCoreApplication::instance()) {
+    // The font configuration is read meanwhile: the X connection and Qt's plugins come first.
+    FFontReading = std::make_unique<TFontConfigReading>();
+    FOwnApp = std::make_unique<QApplication>(qtArgc, qtArgv);
+  }
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
@@ -144,6 +149,7 @@ void TApplication::Run() {
   // The forms go while the Qt application still exists; the application itself goes before
   // the program ends, so that it hands the clipboard over to the desktop.
   DestroyComponents();
+  FFontReading.reset();
   FOwnApp.reset();
 }
 

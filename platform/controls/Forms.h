@@ -214,6 +214,8 @@ class TApplication : public TComponent {
   String FExeName;
   std::vector<String> FParams{""};
   std::unique_ptr<class QApplication> FOwnApp;
+  // Fonts read beside the application's start.
+  std::unique_ptr<class TFontConfigReading> FFontReading;
   std::unique_ptr<TAppWindow> FAppWindow;
 };
 

@@ -39,6 +39,25 @@ class TFaceIcon : public QIconEngine {
   QImage FFace;
 };
 
+// The entry's bitmap as it is at each call.
+class TActionFaceIcon : public QIconEngine {
+ public:
+  explicit TActionFaceIcon(const QAction* Action) : FAction(Action) {}
+  QSize Size() const { return FaceImage(FAction).deviceIndependentSize().toSize(); }
+  QIconEngine* clone() const override { return new TActionFaceIcon(FAction); }
+  bool isNull() override { return FaceImage(FAction).isNull(); }
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode, QIcon::State) override {
+    Painter->drawImage(Rect, FaceImage(FAction));
+  }
+  QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return QPixmap::fromImage(FaceImage(FAction)); }
+  QSize actualSize(const QSize&, QIcon::Mode, QIcon::State) override { return Size(); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {Size()}; }
+  QString key() const override { return QStringLiteral("TActionFaceIcon"); }
+
+ private:
+  QPointer<const QAction> FAction;
+};
+
 constexpr int kRightMargin = 8;
 
 const QStyleOptionMenuItem* Face(bool Kind, const QStyleOption* Option) {
@@ -148,6 +167,8 @@ void TMenuFaceStyle::ShowFace(QStyleOptionMenuItem* Option, const QAction* Actio
   Option->icon = QIcon(new TFaceIcon(face));
   Option->text.clear();
 }
+
+QIcon TMenuFaceStyle::FaceIcon(const QAction* Action) { return QIcon(new TActionFaceIcon(Action)); }
 
 QSize TMenuFaceStyle::sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
                                        const QWidget* Widget) const {

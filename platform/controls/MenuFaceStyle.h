@@ -1,6 +1,7 @@
 #pragma once
 // Platform-internal: the style that menu bars and pop-up menus paint their entries with, so
 // that an entry can show a bitmap instead of its text (see ModifyMenuA).
+#include <QIcon>
 #include <QProxyStyle>
 
 class QAction;
@@ -15,6 +16,10 @@ class TMenuFaceStyle : public QProxyStyle {
   static TMenuFaceStyle* Instance();
   // Makes Option, set up for Action's entry, show the entry's bitmap if it has one.
   static void ShowFace(QStyleOptionMenuItem* Option, const QAction* Action);
+  // A bar entry's bitmap as its action's icon, null while the bitmap is empty or gone: a bar
+  // sizes an entry with an icon by the style alone, without measuring its text (in a font that
+  // would first have to find its kanji).
+  static QIcon FaceIcon(const QAction* Action);
 
   QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
                          const QWidget* Widget) const override;

@@ -10,6 +10,7 @@
 #include "controls/EventGuard.h"
 #include "controls/MenuBarWidget.h"
 #include "controls/MenuCommands.h"
+#include "controls/MenuFaceStyle.h"
 #include "controls/PopupMenuWidget.h"
 #include "graphics/QtBridge.h"
 
@@ -91,6 +92,10 @@ void TMenuItem::UpdateAction() {
   f.setBold(FDefault);
   FAction->setFont(f);
   FAction->setData(QVariant::fromValue<qulonglong>(FFaceBitmap));
+  if (const bool faceIcon = FFaceBitmap && onBar; faceIcon != FFaceIcon) {
+    FFaceIcon = faceIcon;
+    FAction->setIcon(faceIcon ? TMenuFaceStyle::FaceIcon(FAction) : QIcon());
+  }
   if (FSubMenu) FSubMenu->setTitle(ToQString(FCaption));
 }
 

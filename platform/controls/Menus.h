@@ -71,6 +71,8 @@ class TMenuItem : public TComponent {
   QWidget* Container();
   Word FCommand = 0;
   HBITMAP FFaceBitmap = 0;
+  // The action's icon is its bitmap (a bar entry's).
+  bool FFaceIcon = false;
   std::optional<String> FFaceText;
   String FCaption;
   TShortCut FShortCut = scNone;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <map>
 
 std::shared_ptr<TGlyphFace> TGlyphFace::For(const QFont& Font) {
@@ -19,17 +21,24 @@ std::shared_ptr<TGlyphFace> TGlyphFace::For(const QFont& Font) {
   return face;
 }
 
-TGlyphFace::TGlyphFace(const QFont& Font) : FFont(Font), FBmp(0x10000) {
-  QRawFont primary = QRawFont::fromFont(Font);
+// Zeroed pages from the system: a cell is unresolved until its character is first met, and the
+// table takes memory only where characters were met.
+TGlyphFace::TGlyphFace(const QFont& Font)
+    : FFont(Font), FBmp(static_cast<TCell*>(std::calloc(0x10000, sizeof(TCell)))) {
+  if (!FBmp) throw std::bad_alloc();
+  // A raw font is one font file: Qt need not gather the fallbacks a merged font searches.
+  QFont single = Font;
+  single.setStyleStrategy(QFont::StyleStrategy(single.styleStrategy() | QFont::NoFontMerging));
+  QRawFont primary = QRawFont::fromFont(single);
   FRaw.push_back(primary);
-  QFont jp = Font;
+  QFont jp = single;
   QStringList families = Font.families();
   if (families.isEmpty()) families << Font.family();
   families << "IPAGothic" << "IPAPGothic" << "IPAexGothic" << "Noto Sans CJK JP";
   jp.setFamilies(families);
   QRawFont japanese = QRawFont::fromFont(jp, QFontDatabase::Japanese);
   FRaw.push_back(japanese.isValid() ? japanese : primary);
-  QFontMetrics fm(Font);
+  QFontMetrics fm(single);
   FAscent = fm.ascent();
   FDescent = fm.descent();
   if (FRaw[1].isValid() && FRaw[1].familyName() != primary.familyName()) {
@@ -86,6 +95,7 @@ TGlyphFace::TCell TGlyphFace::Resolve(char32_t C) {
   if (cell.Advance <= 0 && C >= 0x20) cell.Advance = std::max(1, FAveCharWidth);
   cell.Glyph = glyph;
   cell.FontIndex = static_cast<quint8>(fontIndex);
+  cell.Resolved = true;
   QRectF ink = raw.boundingRect(glyph);
   cell.Clip = !ink.isEmpty() && (std::floor(ink.left()) < 0 || std::ceil(ink.right()) > cell.Advance ||
                                   std::floor(ink.top()) < -FAscent || std::ceil(ink.bottom()) > FDescent);

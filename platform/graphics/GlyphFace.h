@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,16 +39,18 @@ class TGlyphFace {
   void DrawUnderline(QPainter& Painter, int X, int Width, int Top, const QColor& Color) const;
 
  private:
+  // All zero until resolved.
   struct TCell {
-    int Advance = -1;
+    int Advance = 0;
     quint32 Glyph = 0;
     quint8 FontIndex = 0;
     bool Clip = false;
+    bool Resolved = false;
   };
   TCell& Cell(char32_t C) {
     if (C < 0x10000) {
       TCell& c = FBmp[C];
-      if (c.Advance < 0) c = Resolve(C);
+      if (!c.Resolved) c = Resolve(C);
       return c;
     }
     auto it = FAstral.find(C);
@@ -60,7 +63,10 @@ class TGlyphFace {
   QFont FFont;
   std::vector<QRawFont> FRaw;  // 0: the font itself, 1: its Japanese fallback, then others
   int FAscent = 0, FDescent = 0, FAveCharWidth = 0;
-  std::vector<TCell> FBmp;
+  struct TFree {
+    void operator()(TCell* Cells) const { std::free(Cells); }
+  };
+  std::unique_ptr<TCell[], TFree> FBmp;
   std::unordered_map<char32_t, TCell> FAstral;
   // Kept from call to call by DrawGlyphs.
   std::vector<quint32> FGlyphs;
