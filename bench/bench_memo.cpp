@@ -18,7 +18,10 @@
 #include <random>
 #include <string>
 
+#include "graphics/GlyphFace.h"
 #include "memo/Memo.h"
+#include "memo/MemoBuffer.h"
+#include "memo/MemoLayout.h"
 #include "system/CodePage.h"
 
 namespace {
@@ -303,6 +306,54 @@ int MeasureMemory(const std::string& Which) {
               (peak - withDoc) / 1024.0 / docMb);
   return 0;
 }
+
+// The first screens' wrap as the window's thread does it, reading through the table of pieces:
+// the text as read (one piece) and after an edit every kilobyte (a piece boundary each). Read the
+// CPU column: the real time of a few milliseconds on a shared machine holds other processes' turns.
+const Integer kFirstWrap = 1 << 18;
+
+TGlyphFace& WrapFace() {
+  static TGlyphFace face = [] {
+    QFont font("monospace");
+    font.setPixelSize(16);
+    return TGlyphFace(font);
+  }();
+  return face;
+}
+
+void BM_FirstWrapThroughPieces(benchmark::State& state) {
+  TMemoBuffer text;
+  text.Assign(Document().data(), Document().size());
+  if (state.range(0) > 1)
+    for (Integer p = kFirstWrap; p > 0; p -= kFirstWrap / static_cast<Integer>(state.range(0))) {
+      text.Replace(p, 0, "x", 1);
+      text.Replace(p, 1, nullptr, 0);
+    }
+  TMemoLayout warm;
+  warm.Reset(text, &WrapFace(), 1000, kFirstWrap);  // glyphs seen first are not the wrap's cost
+  for (auto _ : state) {
+    TMemoLayout layout;
+    layout.Reset(text, &WrapFace(), 1000, kFirstWrap);
+    benchmark::DoNotOptimize(layout.LineCount());
+  }
+  state.SetBytesProcessed(state.iterations() * kFirstWrap);
+}
+BENCHMARK(BM_FirstWrapThroughPieces)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The end wrapped ahead, read straight from one run of bytes: the same wrap without the pieces.
+void BM_EndWrapFromARun(benchmark::State& state) {
+  TMemoBuffer text;
+  text.Assign(Document().data(), Document().size());
+  Integer bytes = 0;
+  for (auto _ : state) {
+    TMemoLayout layout;
+    layout.Reset(text, &WrapFace(), 1000, 1 << 12);
+    layout.WrapEnd(text, kFirstWrap / 2);
+    bytes += text.Length() - layout.EndAt();
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_EndWrapFromARun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
