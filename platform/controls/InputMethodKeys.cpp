@@ -62,6 +62,14 @@ TShiftState ShiftOfX(std::uint16_t State) {
   return s;
 }
 
+// Whether a key symbol handed back names the key pressed: the press is known by the symbol of
+// its key's first level, the key handed back by the one its Shift chose.
+bool SameSymbol(std::uint32_t Pressed, std::uint32_t Back) {
+  if (Pressed == Back) return true;
+  // Below 0x100 a key symbol is its Latin-1 character.
+  return Pressed < 0x100 && Back < 0x100 && QChar(char16_t(Pressed)).toLower() == QChar(char16_t(Back)).toLower();
+}
+
 // A key event that the program hears again (a forwarded one) after this long is not waited for.
 constexpr std::chrono::seconds kForget{5};
 }  // namespace
@@ -80,10 +88,12 @@ TInputMethodKeys::TInputMethodKeys(QWidget* Window, TTakenEvent OnTaken)
 TInputMethodKeys::~TInputMethodKeys() { qApp->removeNativeEventFilter(this); }
 
 TInputMethodKeys::TEarlierHearing TInputMethodKeys::HeardBefore(const QKeyEvent* Event) {
-  if (FPending.empty() || Event->nativeScanCode() == 0) return {};
+  if (FPending.empty() || (Event->nativeScanCode() == 0 && Event->nativeVirtualKey() == 0)) return {};
   // A key the input method hands back carries the key's time, or none at all (fcitx5 when it
-  // forwards a key it looked at).
+  // forwards a key it looked at); and its key code, or at times (fcitx5 on a busy machine) only
+  // its key symbol.
   const auto same = [Event](const TPress& p) {
+    if (Event->nativeScanCode() == 0) return SameSymbol(p.Symbol, Event->nativeVirtualKey());
     return p.Code == Event->nativeScanCode() &&
            (Event->timestamp() == 0 || p.Time == static_cast<std::uint32_t>(Event->timestamp()));
   };
@@ -177,7 +187,7 @@ void TInputMethodKeys::Pressed(std::uint32_t Code, std::uint32_t Time, std::uint
   // Ctrl, Alt and the keys held with them, the makings of commands, are silent or rarely kept
   // by an input method without showing it.
   const bool guessed = !IsCommandKey(taken) && !(State & (4 | 8));
-  FPending.push_back({Code, Time, State, taken, false, guessed, {}, std::chrono::steady_clock::now()});
+  FPending.push_back({Code, Symbol, Time, State, taken, false, guessed, {}, std::chrono::steady_clock::now()});
   Schedule();
 }
 

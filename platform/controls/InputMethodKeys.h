@@ -57,6 +57,7 @@ class TInputMethodKeys : public QObject, public QAbstractNativeEventFilter {
  private:
   struct TPress {
     std::uint32_t Code;  // the X key code
+    std::uint32_t Symbol;  // the key symbol of its first level
     std::uint32_t Time;  // the X server's time stamp, which the key event carries too
     std::uint16_t State;
     Word Key;  // the code it has when taken
