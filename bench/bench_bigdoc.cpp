@@ -16,6 +16,7 @@
 
 #include "BenchApplication.h"
 #include "GeneratedText.h"
+#include "Percentile.h"
 #include "Unit1.h"
 #include "controls/Forms.h"
 #include "system/CodePage.h"
@@ -64,11 +65,6 @@ struct Window {
 void Flush(QWidget* W) {
   W->repaint();
   QApplication::processEvents();
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 // One typed character in the middle of the document, handled and painted; the times in ms.

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "Percentile.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -110,12 +112,6 @@ void Settle(Display* D, int DamageEvent, Damage Dmg, std::chrono::milliseconds Q
   while (WaitForDamage(D, DamageEvent, Quiet)) XDamageSubtract(D, Dmg, None, None);
   XDamageSubtract(D, Dmg, None, None);
   XSync(D, False);
-}
-
-double Percentile(std::vector<double> V, double P) {
-  if (V.empty()) return 0;
-  std::sort(V.begin(), V.end());
-  return V[std::min(V.size() - 1, static_cast<std::size_t>(P * static_cast<double>(V.size())))];
 }
 
 }  // namespace
