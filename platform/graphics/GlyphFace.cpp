@@ -7,8 +7,8 @@
 #include <QTextLayout>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <map>
+#include <new>
 
 std::shared_ptr<TGlyphFace> TGlyphFace::For(const QFont& Font) {
   static std::map<QString, std::shared_ptr<TGlyphFace>> faces;
