@@ -183,3 +183,48 @@ TEST_F(ColorMemoPixels, TypedAndErasedCharactersMatchAFullRepaint) {
     EXPECT_TRUE(shown == full);
   }
 }
+
+// After a typed or erased character, what the window shows is a full repaint of the new text:
+// no key after the edit is left where it was or in its old colour, and a key that the edit
+// made or unmade before it is coloured or plain again.
+TEST_F(ColorMemoPixels, EditsBesideKeysMatchAFullRepaint) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Integer caret;
+    QString typed;  // empty: Backspace
+    bool wholeWords = false;
+    bool wrap = false;
+  };
+  const std::string wrapped = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk <b> html llll <i>\r\n";
+  const Case cases[] = {
+      {"typed inside a tag", kText, 3, "x"},
+      {"typed inside a keyword", kText, 9, "x"},
+      {"typed before a line of keys", kText, 0, "x"},
+      {"typed before a tag mid-line", kText, 31, "x"},
+      {"erased a tag's closing bracket", kText, 56, ""},
+      {"typed a tag's closing bracket", "a <abcdef b <c>\r\nplain\r\n", 9, ">"},
+      {"typed a Shift-JIS character before a tag", kText, 48, QString::fromUtf8("\xE3\x81\x82")},
+      {"typed onto a whole-word keyword", kText, 11, "y", true},
+      {"erased a letter after a whole-word keyword", "htmlx <b>\r\n", 5, "", true},
+      {"typed on a word-wrapped continuation", wrapped, 47, "x", false, true},
+      {"typed before a tag on a continuation", wrapped, 55, "x", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo.ColorRules()->Items(0)->PartWord = !c.wholeWords;
+    memo.SetWordWrap(c.wrap);
+    memo.SetText(c.text);
+    memo.SetSelStart(c.caret);
+    Repainted();
+    QApplication::processEvents();
+    if (c.typed.isEmpty())
+      QTest::keyClick(screen.View(), Qt::Key_Backspace);
+    else
+      QTest::sendKeyEvent(QTest::Click, screen.View(), Qt::Key_unknown, c.typed, Qt::NoModifier);
+    ASSERT_NE(memo.Text(), c.text);
+    const QImage shown = screen.Shown().convertToFormat(QImage::Format_RGB32);
+    const QImage full = Repainted();
+    EXPECT_TRUE(shown == full);
+  }
+}

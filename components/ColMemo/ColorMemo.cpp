@@ -415,6 +415,24 @@ void TColorMemo::RedrawKeys(TObject* Sender, bool CaretLineOnly) {
     DrawKey(d, h);
     canvas.Font()->SetColor(Color());
   }
+
+  // A paint redraws its region whole; outside one, only the cells the edit control changed are
+  // plain again, so characters that lost their key elsewhere are handed to the next paint.
+  FLooks.Take(scanStart, std::string_view(text + scanStart, static_cast<std::size_t>(std::max(endOffset - scanStart, 0))), t,
+              *FKeyList, !FClipped);
+  if (!FLooks.Unkeyed().empty()) RepaintUnkeyed(h);
+}
+
+void TColorMemo::RepaintUnkeyed(Integer H) {
+  const Integer width = ClientWidth();
+  for (const auto& [first, last] : FLooks.Unkeyed()) {
+    const TPoint a = PosFromChar(first), b = PosFromChar(last);
+    if ((a.X == -1 && a.Y == -1) || (b.X == -1 && b.Y == -1)) {
+      Invalidate();
+      return;
+    }
+    InvalidateRect(Rect(b.Y > a.Y ? 0 : a.X, a.Y, width, b.Y + H));
+  }
 }
 
 void TColorMemo::Layer() {

@@ -10,6 +10,7 @@
 #include "ColMemo/ColorRule.h"
 #include "ColMemo/HotSpot.h"
 #include "ColMemo/KeyDescr.h"
+#include "ColMemo/KeyLooks.h"
 #include "controls/ControlCanvas.h"
 #include "memo/Memo.h"
 
@@ -102,6 +103,7 @@ class TColorMemo : public TMemo {
   void Layer();
   void DrawKey(const TKeyDescr& D, Integer H);
   void DrawPiece(Integer X, Integer Y, Integer H, const AnsiString& Text);
+  void RepaintUnkeyed(Integer H);
 
   std::unique_ptr<TControlCanvas> FKeyCanvas;
   std::unique_ptr<TDrawRules> FColorRules;
@@ -124,6 +126,8 @@ class TColorMemo : public TMemo {
   Integer FEndOffset = 0;
   Integer FFreshFrom = 0;
   Integer FFreshTo = 0;
+  // The colours of the last repaint's stretch, to repaint the text where a key went away.
+  TKeyLooks FLooks;
   Integer FKeysMinStart = -1;
   Integer FKeysMaxEnd = -1;
   Integer FLastLineCount = 0;

@@ -32,7 +32,7 @@ class TDeviceContext {
   QPainter* BeginRead();
   void EndDraw(const QRect& Touched);
 
-  // During a paint, the context may put off glyphs (TGlyphBatch); none outside one.
+  // Glyphs put off (TGlyphBatch): a paint's, or outside a paint those its window drew last.
   TGlyphBatch* GlyphBatch() const { return FBatch; }
   void SetGlyphBatch(TGlyphBatch* Batch) { FBatch = Batch; }
 

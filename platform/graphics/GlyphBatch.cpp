@@ -1,11 +1,12 @@
 #include "graphics/GlyphBatch.h"
 
+#include <QPainter>
 #include <algorithm>
 
 #include "graphics/GlyphFace.h"
 
 void TGlyphBatch::Add(TGlyphFace& Face, const char32_t* Chars, const int* Xs, int Count, int Top, const QColor& Color) {
-  TRun run{&Face, Top, Top + Face.Height(), Color, {}};
+  TRun run{&Face, Top, Top + Face.Height(), Color, FClip, {}};
   run.Glyphs.reserve(static_cast<std::size_t>(Count));
   for (int i = 0; i < Count; ++i) {
     const char32_t c = Chars[i];
@@ -48,6 +49,11 @@ void TGlyphBatch::Draw(QPainter& Painter, const TRun& Run, const TGlyph* From, c
     FChars.push_back(g->Char);
     FXs.push_back(g->X);
   }
-  if (!FChars.empty())
-    Run.Face->DrawGlyphs(Painter, FChars.data(), FXs.data(), static_cast<int>(FChars.size()), Run.Top, Run.Color);
+  if (FChars.empty()) return;
+  if (!Run.Clip.isNull()) {
+    Painter.save();
+    Painter.setClipRect(Run.Clip, Qt::IntersectClip);
+  }
+  Run.Face->DrawGlyphs(Painter, FChars.data(), FXs.data(), static_cast<int>(FChars.size()), Run.Top, Run.Color);
+  if (!Run.Clip.isNull()) Painter.restore();
 }

@@ -19,6 +19,9 @@ class TGlyphBatch {
   // Draws whatever is pending, in the order it came.
   void Flush(QPainter& Painter);
   bool Empty() const { return FRuns.empty(); }
+  // Glyphs added from now on are drawn clipped to Clip (none when it is null), wherever they go
+  // out: they may wait for a painter that is not clipped as the one they were meant for.
+  void SetClip(const QRect& Clip) { FClip = Clip; }
 
  private:
   struct TGlyph {
@@ -29,10 +32,12 @@ class TGlyphBatch {
     TGlyphFace* Face;
     int Top, Bottom;
     QColor Color;
+    QRect Clip;
     std::vector<TGlyph> Glyphs;  // by X; a dropped one has Right == X
   };
   void Draw(QPainter& Painter, const TRun& Run, const TGlyph* From, const TGlyph* To);
   std::vector<TRun> FRuns;
   std::vector<char32_t> FChars;
   std::vector<int> FXs;
+  QRect FClip;
 };

@@ -214,6 +214,8 @@ Integer TMemo::LineHeight() const { return FPane->Scroll.LineHeight(); }
 
 void TMemo::Invalidate() { FPane->Painter.InvalidateAll(); }
 
+void TMemo::InvalidateRect(const TRect& R) { FPane->Painter.InvalidateRect(QRect(R.Left, R.Top, R.Width(), R.Height())); }
+
 void TMemo::SetCursor(TCursor Value) {
   TWinControl::SetCursor(Value);
   if (FPane->Window()) FPane->Window()->viewport()->setCursor(Value == crDefault ? QCursor(Qt::IBeamCursor) : CursorFor(Value));

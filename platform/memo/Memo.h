@@ -104,6 +104,8 @@ class TMemo : public TWinControl, public TDeviceContextSource {
   Integer LineCount() const;                      // EM_GETLINECOUNT: the control's lines, at least 1
 
   void Invalidate() override;
+  // Marks a rectangle of the client area for the next paint (InvalidateRect).
+  void InvalidateRect(const TRect& R);
   // The text area shows the control's cursor; crDefault is the edit control's I-beam.
   void SetCursor(TCursor Value) override;
   Integer ClientWidth() const override;

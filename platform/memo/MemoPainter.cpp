@@ -35,6 +35,7 @@ TMemoPainter::TMemoPainter(TControl& Control, const TMemoText& Text, const TMemo
         }
         if (FHolds == 0) EndExternal();
       });
+  FWindowDC->SetGlyphBatch(&FPending);
 }
 
 TMemoPainter::~TMemoPainter() { delete FExternalPainter; }
@@ -45,7 +46,18 @@ void TMemoPainter::ReleaseDrawing() {
   if (FHolds > 0 && --FHolds == 0) EndExternal();
 }
 
+void TMemoPainter::DrawPending() {
+  if (FPending.Empty() || Image.isNull()) return;
+  if (FExternalPainter) {
+    FPending.Flush(*FExternalPainter);
+  } else {
+    QPainter p(&Image);
+    FPending.Flush(p);
+  }
+}
+
 void TMemoPainter::EndExternal() {
+  DrawPending();
   if (!FExternalPainter) return;
   delete FExternalPainter;
   FExternalPainter = nullptr;
@@ -118,6 +130,14 @@ void TMemoPainter::InvalidateLines(int First, int End) {
   FScroll.Window->viewport()->update(r);
 }
 
+void TMemoPainter::InvalidateRect(const QRect& R) {
+  if (!FScroll.Window) return;
+  const QRect r = R & QRect(QPoint(0, 0), FScroll.Window->viewport()->size());
+  if (r.isEmpty()) return;
+  Dirty += r;
+  FScroll.Window->viewport()->update(r);
+}
+
 void TMemoPainter::InvalidateAll() {
   if (!FScroll.Window) return;
   Dirty = QRegion(QRect(QPoint(0, 0), FScroll.Window->viewport()->size()));
@@ -136,7 +156,9 @@ void TMemoPainter::RenderNow(int First, int End, int Left, int Right) {
   {
     QPainter p(&Image);
     p.setClipRect(r);
-    DrawLines(p, r);
+    FPending.SetClip(r);
+    DrawLines(p, r, &FPending);
+    FPending.SetClip(QRect());
   }
   FScroll.Window->viewport()->update(r);
 }

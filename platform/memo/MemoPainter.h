@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/ControlCanvas.h"
+#include "graphics/GlyphBatch.h"
 #include "memo/MemoCaret.h"
 
 class QFont;
@@ -43,9 +44,13 @@ class TMemoPainter {
   void EnsureImage();
   void InvalidateLines(int First, int End);
   void InvalidateAll();
+  void InvalidateRect(const QRect& R);
   // Draws lines [First, End) into the image at once, without a paint.
-  // Left and Right narrow it to the columns [Left, Right) of the viewport.
+  // Left and Right narrow it to the columns [Left, Right) of the viewport. The glyphs wait for
+  // keys drawn over them outside a paint (DrawPending).
   void RenderNow(int First, int End, int Left = 0, int Right = INT_MAX);
+  // Draws the glyphs RenderNow put off; before the image goes to the screen.
+  void DrawPending();
   // With a Batch the glyphs are put off into it (a paint's), the backgrounds drawn at once.
   void DrawLines(QPainter& P, const QRect& Clip, TGlyphBatch* Batch = nullptr);
   void DrawLine(QPainter& P, int Line, int Y, const QRect& Clip, TGlyphBatch* Batch = nullptr);
@@ -61,6 +66,9 @@ class TMemoPainter {
   // Ends the painter of the drawing outside a paint and schedules what it touched.
   void EndExternal();
   QPainter* FExternalPainter = nullptr;
+  // RenderNow's glyphs: text drawn opaquely over them before they go out (a key coloured
+  // after an edit) takes their cells, so each cell's glyph is drawn once.
+  TGlyphBatch FPending;
   int FHolds = 0;
   // What the external painter touched: whole rows before FRow, and FRow on the row being drawn.
   QRegion FTouched;

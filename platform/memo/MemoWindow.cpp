@@ -132,6 +132,7 @@ void TMemoWindow::paintEvent(QPaintEvent* Event) {
     painter.InQtPaint = false;
     painter.Dirty = QRegion();
   }
+  painter.DrawPending();
   QPainter p(viewport());
   p.setClipRegion(Event->region());
   p.drawImage(0, 0, painter.Image);
