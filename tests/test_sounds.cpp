@@ -519,7 +519,7 @@ TEST(SoundModule, MissingOrBrokenMeansSilenceAndTheKeysStillType) {
     EXPECT_EQ(program.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
     const std::vector<std::string> heard = NamesOf(Split(ReadAll(played)));
-    EXPECT_EQ(heard, c.Heard ? std::vector<std::string>{"TAP", "TAP", "TAP"} : std::vector<std::string>{});
+    EXPECT_EQ(heard, c.Heard ? std::vector<std::string>(3, "TAP") : std::vector<std::string>());
   }
 }
 
