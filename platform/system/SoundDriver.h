@@ -72,5 +72,5 @@ class TSoundDriver {
 // The module's one entry: its driver, or null when the module was built against another
 // version of this interface.
 constexpr int kSoundDriverVersion = 1;
-#define TYPEWRITER_SOUND_ENTRY "typewriter_sound_driver"
+constexpr const char* kSoundDriverEntry = "typewriter_sound_driver";
 using TSoundDriverEntry = TSoundDriver* (*)(int Version);

@@ -28,7 +28,7 @@ TSoundDriver* Load(const std::string& Path) {
   void* module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) return nullptr;
   TSoundDriver* driver = nullptr;
-  if (auto entry = reinterpret_cast<TSoundDriverEntry>(dlsym(module, TYPEWRITER_SOUND_ENTRY)))
+  if (auto entry = reinterpret_cast<TSoundDriverEntry>(dlsym(module, kSoundDriverEntry)))
     driver = entry(kSoundDriverVersion);
   // The driver's code stays loaded for the rest of the program.
   if (!driver) dlclose(module);
