@@ -13,9 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# The sound module's place is the library folder the build was configured with.
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-sound="${libdir:-lib}/typewriter/typewriter-sound.so"
+# The sound module's place is the one the build was configured with.
+sound="$(sed -n 's/^TYPEWRITER_SOUND_DIR:INTERNAL=//p' "$build/CMakeCache.txt")/typewriter-sound.so"
 expected=(bin/typewriter "$sound" "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   share/man/man1/typewriter.1.gz share/doc/morva-typewriter/copyright share/doc/morva-typewriter/changelog.gz)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done

@@ -8,10 +8,6 @@
 
 #include "system/SoundDriver.h"
 
-#ifndef TYPEWRITER_SOUND_FROM_BIN
-#define TYPEWRITER_SOUND_FROM_BIN "../lib/typewriter"
-#endif
-
 namespace {
 constexpr const char* kModuleName = "typewriter-sound.so";
 

@@ -2,7 +2,7 @@
 // Finds and loads the sound module (typewriter-sound). Platform-internal.
 //
 // It is looked for beside the program's file (the build tree) and then at its installed place
-// relative to that file (lib/typewriter beside bin/), the file's real path read from
+// relative to that file (lib/<arch>/typewriter beside bin/), the file's real path read from
 // /proc/self/exe: never in the current folder or in a folder the environment names.
 class TSoundDriver;
 
