@@ -13,12 +13,19 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-expected=(bin/typewriter "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+# The sound module's place is the one the build was configured with.
+sound="$(sed -n 's/^TYPEWRITER_SOUND_DIR:INTERNAL=//p' "$build/CMakeCache.txt")/typewriter-sound.so"
+expected=(bin/typewriter "$sound" "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   share/man/man1/typewriter.1.gz share/doc/morva-typewriter/copyright share/doc/morva-typewriter/changelog.gz)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
   fail "the install tree holds other files than expected"
 [ -x "$prefix/bin/typewriter" ] || fail "bin/typewriter is not executable"
+# The sound libraries are the module's, loaded when the program plays: not the program's.
+if readelf -d "$prefix/bin/typewriter" | grep -E 'NEEDED.*(SDL|pulse|asound)'; then
+  fail "bin/typewriter needs the sound libraries itself"
+fi
+readelf -d "$prefix/$sound" | grep -q 'NEEDED.*libSDL2' || fail "the sound module does not load SDL"
 
 entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "system/PulseOutput.h"
+#include "system/sound/PulseOutput.h"
 
 namespace {
 constexpr int kRate = 44100;

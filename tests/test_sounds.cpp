@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 #include "ModalAnswer.h"
 #include "PlayedSounds.h"
@@ -452,6 +456,71 @@ TEST_F(TypingSounds, PlaySoundTakesResourceNamesInAnyCaseAndStopsOnNull) {
   const std::vector<Played> played = PlayedSoFar();
   ASSERT_EQ(NamesOf(played), std::vector<std::string>{"CHIME"});
   EXPECT_LT(played[0].Length, Samples("CHIME").size());
+}
+
+// Run by SoundModule.* in a copy of this program, beside which that test lays the sound module
+// (or something else in its place): three letters typed, and the device's file closed.
+TEST_F(TypingSounds, DISABLED_TypeBesideTheModuleGiven) {
+  const char* played = std::getenv("TYPEWRITER_TEST_PLAYED");
+  ASSERT_NE(played, nullptr);
+  setenv("SDL_DISKAUDIOFILE", played, 1);
+  Start();
+  WaitUntil([] { return !Player().Trace().Opening; });
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C}) Press(key);
+  WaitFinished();
+  EXPECT_EQ(Form1->Memo1->Text(), "abc");
+  Player().Shutdown();
+}
+
+// The sound module missing or broken: the program types on in silence, and ends well. The
+// same copy of the program with the module beside it is heard, as the program in the build tree
+// is.
+TEST(SoundModule, MissingOrBrokenMeansSilenceAndTheKeysStillType) {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  const QString here = QFileInfo(self.canonicalFilePath()).absolutePath();
+  const QString module = here + QStringLiteral("/typewriter-sound.so");
+  ASSERT_TRUE(QFile::exists(module));
+  struct Case {
+    const char* What;
+    std::function<bool(const QString& Beside)> Lay;
+    bool Heard;
+  };
+  auto write = [](const QByteArray& Bytes) {
+    return [Bytes](const QString& Beside) {
+      QFile f(Beside);
+      return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+    };
+  };
+  const Case cases[] = {
+      {"the module", [&](const QString& Beside) { return QFile::copy(module, Beside); }, true},
+      {"none", [](const QString&) { return true; }, false},
+      {"an empty file", write({}), false},
+      {"not a library", write(QByteArray("\x7f" "ELF, but no more")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    QTemporaryDir dir(here + QStringLiteral("/module-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("test_sounds"));
+    // A second name for this program's file (a copy where links cannot be made).
+    ASSERT_TRUE(link(self.canonicalFilePath().toLocal8Bit().constData(), copy.toLocal8Bit().constData()) == 0 ||
+                QFile::copy(self.canonicalFilePath(), copy));
+    ASSERT_TRUE(c.Lay(dir.filePath(QStringLiteral("typewriter-sound.so"))));
+    const QString played = dir.filePath(QStringLiteral("played.raw"));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TYPEWRITER_TEST_PLAYED"), played);
+    program.setProcessEnvironment(env);
+    program.start(copy, {QStringLiteral("--gtest_filter=TypingSounds.DISABLED_TypeBesideTheModuleGiven"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(program.waitForFinished(-1));
+    const QByteArray output = program.readAllStandardOutput() + program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(program.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    const std::vector<std::string> heard = NamesOf(Split(ReadAll(played)));
+    EXPECT_EQ(heard, c.Heard ? std::vector<std::string>(3, "TAP") : std::vector<std::string>());
+  }
 }
 
 // The four images: RIFF WAVE with a 16-byte fmt chunk (PCM, mono, 11127 Hz, 8-bit) and a

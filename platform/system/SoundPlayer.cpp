@@ -1,14 +1,11 @@
 #include "system/SoundPlayer.h"
 
-#include <SDL.h>
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "system/PulseOutput.h"
+#include "system/SoundModule.h"
 
 static_assert(TSoundPlayer::MaxSounds < 255, "a slot and none fit in the low byte of a cue");
 
@@ -19,7 +16,7 @@ struct TSoundPlayer::TSound {
   std::string Image;
   // As decoded from the image by the keeper.
   bool Decoded = false;
-  SDL_AudioSpec Spec{};
+  TAudioFormat Format;
   std::vector<std::uint8_t> Frames;
   // In the device's format, written by the keeper while no audio thread can look at it.
   std::vector<std::uint8_t> Samples;
@@ -32,17 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// ALSA writes to stderr each time no card is found; a machine without sound is no error here.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// About 4 ms or a little more of sample frames (a power of two): a new sound reaches the
-// device within one such period.
-Uint16 BufferFrames(int Frequency) {
-  Uint16 frames = 16;
-  while (frames < 4096 && frames * 1000 < Frequency * 4) frames *= 2;
-  return frames;
 }
 
 // While an SDL device is open the keeper looks this often whether it has gone quiet or away.
@@ -139,7 +125,7 @@ void TSoundPlayer::Shutdown() {
   FOpening.store(false);
   FRetryAtNs.store(0);
   FNextAttempt = {};
-  FFrequency = 0;
+  FOutput = {};
 }
 
 TSoundPlayer::TTrace TSoundPlayer::Trace() const {
@@ -182,6 +168,7 @@ TSoundPlayer::TSound* TSoundPlayer::Find(const std::string& Name, TImageSource S
 // ---- the keeper thread -------------------------------------------------------------------
 
 void TSoundPlayer::Keep() {
+  FDriver = SoundDriver();
   // Since when the SDL device has played nothing (the epoch: it is playing).
   Clock::time_point quietSince{};
   for (;;) {
@@ -217,12 +204,12 @@ TSoundPlayer::TWork TSoundPlayer::AwaitWork() {
 
 // The output went away (unplugged, server restarted): it is looked for again at once.
 void TSoundPlayer::DropLostOutput() {
-  if (FDevice && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) {
+  if (FDevice && FDriver->DeviceLost(FDevice)) {
     CloseDevice();
     FNextAttempt = Clock::now();
   }
   if (FPulseOpen.load()) {
-    std::unique_ptr<TPulseOutput> lost;
+    std::unique_ptr<TSoundStream> lost;
     {
       std::lock_guard<std::mutex> lock(FPulseMutex);
       if (FPulse && FPulse->Broken()) {
@@ -236,12 +223,12 @@ void TSoundPlayer::DropLostOutput() {
 
 void TSoundPlayer::OpenOutput() {
   if (FDevice || FPulseOpen.load() || Clock::now() < FNextAttempt) return;
-  const TSound* first = FirstDecoded();
-  if (!first) return;
+  // Without the sound module nothing decodes: every attempt fails.
+  if (FDriver && !FirstDecoded()) return;
   if (FCloseHook) FCloseHook(TCloseStep::Opening);
   FOpenAttempts.fetch_add(1);
   FNextAttempt = Clock::now() + RetryInterval;
-  if ((PulseWanted() && OpenPulse()) || OpenDevice()) {
+  if (FDriver && ((PulseWanted() && OpenPulse()) || OpenDevice())) {
     FFailed.store(false);
     // Closed again after a quiet while, it opens at once for the next sound.
     FNextAttempt = {};
@@ -260,8 +247,8 @@ const TSoundPlayer::TSound* TSoundPlayer::FirstDecoded() const {
 
 // The sounds are converted anew when the output takes another format than the last one's (no
 // thread plays them meanwhile: no output is open).
-void TSoundPlayer::TakeFormat(int Frequency, std::uint16_t Format, std::uint8_t Channels) {
-  if (Frequency != FFrequency || Format != FFormat || Channels != FChannels) {
+void TSoundPlayer::TakeFormat(const TAudioFormat& Format) {
+  if (!(Format == FOutput)) {
     const std::size_t count = FSoundCount.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < count; ++i) {
       if (!FSounds[i]->Decoded) continue;
@@ -269,17 +256,14 @@ void TSoundPlayer::TakeFormat(int Frequency, std::uint16_t Format, std::uint8_t 
       FSounds[i]->Failed.store(false);
     }
   }
-  FFrequency = Frequency;
-  FFormat = Format;
-  FChannels = Channels;
+  FOutput = Format;
 }
 
 bool TSoundPlayer::OpenPulse() {
-  const TSound& first = *FirstDecoded();
-  const std::uint16_t format = TPulseOutput::Supports(first.Spec.format) ? first.Spec.format : AUDIO_S16LSB;
-  auto pulse = std::make_unique<TPulseOutput>();
-  if (!pulse->Open(first.Spec.freq, format, first.Spec.channels)) return false;
-  TakeFormat(first.Spec.freq, format, first.Spec.channels);
+  TAudioFormat have;
+  std::unique_ptr<TSoundStream> pulse = FDriver->OpenStream(FirstDecoded()->Format, have);
+  if (!pulse) return false;
+  TakeFormat(have);
   std::lock_guard<std::mutex> lock(FPulseMutex);
   FPulse = std::move(pulse);
   FPulseOpen.store(true);
@@ -287,52 +271,26 @@ bool TSoundPlayer::OpenPulse() {
 }
 
 bool TSoundPlayer::OpenDevice() {
-  if (!FAudioInit) {
-    // SDL's audio brings its event queue, which would catch SIGINT and SIGTERM for a quit
-    // event that nobody reads: the program would no longer end on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    snd_lib_error_set_handler(&QuietAlsa);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    FAudioInit = true;
-  }
   // Asked for in the sounds' own format; the device may choose another, and the sounds are
   // converted to it.
-  const TSound& first = *FirstDecoded();
-  SDL_AudioSpec want{};
-  want.freq = first.Spec.freq;
-  want.format = first.Spec.format;
-  want.channels = first.Spec.channels;
-  want.samples = BufferFrames(first.Spec.freq);
-  want.callback = &TSoundPlayer::Callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  FDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-  if (!FDevice) {
-    // Start from scratch next time: the driver that failed may not be the one to use then.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    FAudioInit = false;
-    return false;
-  }
-  TakeFormat(have.freq, have.format, have.channels);
-  FSilence = have.silence;
+  TAudioFormat have;
+  FDevice = FDriver->OpenDevice(FirstDecoded()->Format, &TSoundPlayer::Callback, this, have, FSilence);
+  if (!FDevice) return false;
+  TakeFormat(have);
   ConvertSounds();
   // A sound asked for while the device was opened plays now, however long that took.
   FOpen.store(true);
-  SDL_PauseAudioDevice(FDevice, 0);
+  FDriver->StartDevice(FDevice);
   return true;
 }
 
 void TSoundPlayer::DecodeSounds() {
+  if (!FDriver) return;
   const std::size_t count = FSoundCount.load(std::memory_order_acquire);
   for (std::size_t i = 0; i < count; ++i) {
     TSound& sound = *FSounds[i];
     if (!sound.Valid || sound.Decoded || sound.Failed.load()) continue;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(sound.Image.data(), static_cast<int>(sound.Image.size())), 1, &sound.Spec,
-                       &data, &length)) {
-      sound.Frames.assign(data, data + length);
-      SDL_FreeWAV(data);
+    if (FDriver->Decode(sound.Image, sound.Format, sound.Frames)) {
       sound.Decoded = true;
     } else {
       sound.Failed.store(true, std::memory_order_release);
@@ -345,21 +303,7 @@ void TSoundPlayer::ConvertSounds() {
   for (std::size_t i = 0; i < count; ++i) {
     TSound& sound = *FSounds[i];
     if (!sound.Decoded || sound.Ready.load() || sound.Failed.load()) continue;
-    SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, sound.Spec.format, sound.Spec.channels, sound.Spec.freq, FFormat,
-                                       FChannels, FFrequency);
-    bool ok = need >= 0;
-    if (need == 0) {
-      sound.Samples = sound.Frames;
-    } else if (ok) {
-      cvt.len = static_cast<int>(sound.Frames.size());
-      sound.Samples.assign(sound.Frames.size() * static_cast<std::size_t>(cvt.len_mult), 0);
-      std::copy(sound.Frames.begin(), sound.Frames.end(), sound.Samples.begin());
-      cvt.buf = sound.Samples.data();
-      ok = SDL_ConvertAudio(&cvt) == 0;
-      if (ok) sound.Samples.resize(static_cast<std::size_t>(cvt.len_cvt));
-    }
-    if (ok)
+    if (FDriver->Convert(sound.Frames, sound.Format, FOutput, sound.Samples))
       sound.Ready.store(true, std::memory_order_release);
     else
       sound.Failed.store(true, std::memory_order_release);
@@ -405,7 +349,7 @@ bool TSoundPlayer::PlayedOut(std::uint64_t Cue) const {
 
 void TSoundPlayer::CloseDevice() {
   FOpen.store(false);
-  if (FDevice) SDL_CloseAudioDevice(FDevice);
+  if (FDevice) FDriver->CloseDevice(FDevice);
   FDevice = 0;
   // The audio thread has ended. A sound cut off counts as played; one asked for since the
   // device was said closed has woken the keeper and plays when it opens again.
@@ -415,7 +359,7 @@ void TSoundPlayer::CloseDevice() {
 }
 
 void TSoundPlayer::EndKeeping() {
-  std::unique_ptr<TPulseOutput> pulse;
+  std::unique_ptr<TSoundStream> pulse;
   {
     std::lock_guard<std::mutex> lock(FPulseMutex);
     pulse = std::move(FPulse);
@@ -423,10 +367,7 @@ void TSoundPlayer::EndKeeping() {
   }
   pulse.reset();
   CloseDevice();
-  if (FAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  FAudioInit = false;
-  // SDL keeps its error text per thread; a thread it did not start frees it itself.
-  SDL_TLSCleanup();
+  if (FDriver) FDriver->EndThread();
 }
 
 // ---- the audio thread --------------------------------------------------------------------

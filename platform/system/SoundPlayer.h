@@ -3,17 +3,19 @@
 //
 // No key waits for the sound system: the user-interface thread only fetches a WAVE image
 // the first time its name is asked for and hands each new sound on. A keeper thread of the
-// player's own, the only thread that enters SDL besides SDL's audio thread, decodes the images,
-// opens the output ahead of the first key (Prepare, at start) or when a sound is asked for and
-// none is open, and converts the sounds to the output's format. The output is a stream on the
+// player's own, the only thread that enters the sound libraries besides SDL's audio thread,
+// loads them when it starts (the sound module: SoundDriver), decodes the images, opens the
+// output ahead of the first key (Prepare, at start) or when a sound is asked for and none is
+// open, and converts the sounds to the output's format. The output is a stream on the
 // user's PulseAudio server (or PipeWire's pulse service) where there is one: kept open and
 // corked at rest, it costs the server nothing, and a key uncorks it and is heard at once. Else
 // an SDL device (another driver, or SDL_AUDIODRIVER naming one), closed again once it has been
 // quiet for IdleClose, so that an idle program has no audio thread running. A sound asked for
-// while the output is being opened plays as soon as it is open. When no output can be opened,
-// playing fails quietly, and the next attempt to open comes no sooner than RetryInterval
-// later, so a server started later is found. One voice: a new sound replaces the one playing
-// and starts from its beginning. The audio thread touches no Qt object.
+// while the output is being opened plays as soon as it is open. When no output can be opened
+// (or the sound module is missing or broken), playing fails quietly, and the next attempt to
+// open comes no sooner than RetryInterval later, so a server started later is found. One
+// voice: a new sound replaces the one playing and starts from its beginning. The audio thread
+// touches no Qt object.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -26,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-class TPulseOutput;
+#include "system/SoundDriver.h"
 
 class TSoundPlayer {
  public:
@@ -93,7 +95,7 @@ class TSoundPlayer {
   void CloseDevice();
   void EndKeeping();
   const TSound* FirstDecoded() const;
-  void TakeFormat(int Frequency, std::uint16_t Format, std::uint8_t Channels);
+  void TakeFormat(const TAudioFormat& Format);
   // Whether the device has played all of the sound of this cue (or it asks for silence).
   bool PlayedOut(std::uint64_t Cue) const;
   // On the pulse stream: the sound of this cue, unless it is silence or not ready.
@@ -113,11 +115,9 @@ class TSoundPlayer {
   bool FQuit = false;       // under FMutex
 
   // Keeper thread only.
+  TSoundDriver* FDriver = nullptr;
   std::uint32_t FDevice = 0;
-  int FFrequency = 0;
-  std::uint16_t FFormat = 0;
-  std::uint8_t FChannels = 0;
-  bool FAudioInit = false;
+  TAudioFormat FOutput;  // the format the sounds are converted to
   std::chrono::steady_clock::time_point FNextAttempt{};
   std::function<void(TCloseStep)> FCloseHook;
 
@@ -129,7 +129,7 @@ class TSoundPlayer {
 
   // The pulse stream: opened and closed by the keeper, played on by Play's thread.
   mutable std::mutex FPulseMutex;
-  std::unique_ptr<TPulseOutput> FPulse;  // under FPulseMutex
+  std::unique_ptr<TSoundStream> FPulse;  // under FPulseMutex
   std::atomic<bool> FPulseOpen{false};
 
   // The latest request for the audio thread: its number above the low byte, and in the low

@@ -210,8 +210,10 @@ work="$(mktemp -d /tmp/typewriter-ime.XXXXXX)"
 chmod 755 "$work"
 # The program is copied where the ordinary user can reach it whatever the build folder's rights.
 cp "$1" "$work/program"
+# With the sound module it finds beside itself.
+cp "$(dirname "$1")/typewriter-sound.so" "$work/"
 shift
-chmod 755 "$work/program"
+chmod 755 "$work/program" "$work/typewriter-sound.so"
 
 cp "$0" "$work/run.sh"
 cp "$(dirname "$0")/../support/own_display.sh" "$(dirname "$0")/../support/null_sink.sh" "$work/"

@@ -1,6 +1,6 @@
 #pragma once
 // A playback stream on a PulseAudio server (or PipeWire's pulse service), for the sound player.
-// Platform-internal.
+// Part of the sound module (SoundDriver).
 //
 // The stream is opened once and kept: corked while nothing plays, and then with a long target
 // latency, so that a resting program costs the server nothing and wakes nobody; a sound
@@ -15,16 +15,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/SoundDriver.h"
+
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_time_event;
 struct pa_io_event;
 
-class TPulseOutput {
+class TPulseOutput final : public TSoundStream {
  public:
   TPulseOutput() = default;
-  ~TPulseOutput();
+  ~TPulseOutput() override;
   TPulseOutput(const TPulseOutput&) = delete;
   TPulseOutput& operator=(const TPulseOutput&) = delete;
 
@@ -36,21 +38,21 @@ class TPulseOutput {
   void Close();
   bool IsOpen() const { return FStream != nullptr; }
   // The server or the stream has gone (restarted, killed).
-  bool Broken() const { return FBroken.load(); }
+  bool Broken() const override { return FBroken.load(); }
 
   // Plays these bytes from their start, in place of whatever was playing; from one thread at a
   // time, any. The bytes stay as they are until Close. Tag names the sound for Rested.
-  void Play(const std::uint8_t* Bytes, std::size_t Length, std::uint64_t Tag);
-  void Silence();
+  void Play(const std::uint8_t* Bytes, std::size_t Length, std::uint64_t Tag) override;
+  void Silence() override;
 
   // For tests: the loop's lock, held from another thread as a loop thread held up would hold it.
   void LockLoop();
   void UnlockLoop();
 
   // Uncorked: a sound plays or has just ended.
-  bool Sounding() const;
+  bool Sounding() const override;
   // The tag of the last sound played when the stream was corked again.
-  std::uint64_t Rested() const { return FRested.load(); }
+  std::uint64_t Rested() const override { return FRested.load(); }
 
  private:
   struct TRequest {

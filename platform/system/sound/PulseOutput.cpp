@@ -1,4 +1,4 @@
-#include "system/PulseOutput.h"
+#include "system/sound/PulseOutput.h"
 
 #include <SDL_audio.h>
 #include <pulse/pulseaudio.h>
