@@ -347,6 +347,56 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
   }
 }
 
+// An edit that deletes all of a large text's rest while it is still being wrapped (select all and
+// delete or type over it; a selection from above the rest into the end wrapped ahead) drops its
+// wrap instead of finishing it: the lines are at once those of the new text wrapped whole, and
+// the view and the scroll bar stand on them.
+TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText) {
+  std::string text;
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
+  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  auto lineStarts = [](TMemo& m) {
+    std::vector<LRESULT> starts;
+    for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
+    return starts;
+  };
+  // Line starts near the top and inside the end wrapped ahead.
+  const std::size_t from = text.find("\r\n", 1000) + 2, to = text.rfind("\r\n", text.size() - 3000) + 2;
+  struct Case {
+    const char* What;
+    std::function<void()> Edit;
+    std::string Left;  // the text after the edit
+  } cases[] = {
+      {"select all, delete", [&] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); QTest::keyClick(w, Qt::Key_Delete); }, ""},
+      {"select all, typed over", [&] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); QTest::keyClicks(w, "new text"); },
+       "new text"},
+      {"from above the rest into the end, typed over", [&] {
+         QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+         memo->Perform(EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+         QTest::keyClicks(w, "x");
+       }, text.substr(0, from) + "x" + text.substr(to)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    memo->SetText(text);
+    // The last line stands for megabytes of text not wrapped yet.
+    const LRESULT rest = memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(memo->Lines()->Count() - 1));
+    ASSERT_LT(rest, static_cast<LRESULT>(text.size()) - (1 << 20)) << "the fixture needs a rest left to wrap";
+    c.Edit();
+    ASSERT_TRUE(memo->Text() == c.Left);
+    TMemo m(nullptr);
+    m.SetScrollBars(ssBoth);
+    ASSERT_TRUE(ShowForTyping(m));
+    m.SetText(c.Left);
+    EXPECT_EQ(lineStarts(*memo), lineStarts(m));
+    // The caret after the new text is in view, and the bar says where the view is.
+    const int caretLine = static_cast<int>(memo->LineFromChar(memo->SelStart()));
+    EXPECT_GE(caretLine, memo->FirstVisibleLine());
+    EXPECT_LT(caretLine, memo->FirstVisibleLine() + memo->VisibleLineCount());
+    EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+  }
+}
+
 // The rest wrapped on a thread while the text above it is edited, finished after those edits
 // (out of the order of the text), or finished at once with the window's thread wrapping its
 // second half (which may end before the first): its lines are those of one wrap of the final
@@ -368,7 +418,9 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     for (int l = From; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
     return starts;
   };
-  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest, InTheEnd };
+  // OverTheRest: one edit from above the rest to past it (into the end's lines, or to the text's
+  // end): the rest goes whole, and its wrap is dropped, not waited for.
+  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest, InTheEnd, OverTheRest };
   const struct {
     const char* Name;
     Where At;
@@ -383,7 +435,11 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
                {"the end ahead, an edit just before the rest", Where::BeforeTheRest, true, true},
                {"the end ahead, edits in it", Where::InTheEnd, true, true},
                {"the end ahead, an edit in the rest", Where::InTheRest, true, true},
-               {"the end ahead of slices, edits in it", Where::InTheEnd, true, false}};
+               {"the end ahead of slices, edits in it", Where::InTheEnd, true, false},
+               {"the rest deleted whole", Where::OverTheRest, false, true},
+               {"the rest deleted whole from slices", Where::OverTheRest, false, false},
+               {"the end ahead, the rest deleted into it", Where::OverTheRest, true, true},
+               {"the end ahead of slices, the rest typed over into it", Where::OverTheRest, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoBuffer buffer;
@@ -404,7 +460,18 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
       ASSERT_EQ(layout.LineFromChar(layout.EndAt()), layout.PendingLine() + 1);
       ASSERT_EQ(layout.LineFromChar(buffer.Length()), layout.LineCount() - 1);
     }
-    for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
+    if (c.At == Where::OverTheRest) {
+      // From inside the line before the rest's to inside the end's lines, or to the text's end.
+      const Integer from = layout.LineStart(std::max(0, layout.PendingLine() - 1)) + 3;
+      const Integer to = c.EndAhead ? layout.EndAt() + 5000 : buffer.Length();
+      const std::string typed = c.Aside ? "" : "typed over";
+      ASSERT_TRUE(layout.DeletesRest(from, to - from));
+      buffer.Replace(from, to - from, typed.data(), typed.size());
+      layout.Edit(buffer, from, to - from, static_cast<Integer>(typed.size()));
+      EXPECT_TRUE(layout.Complete());
+      EXPECT_FALSE(layout.WrappingAside());
+    }
+    for (int i = 0; i < 20 && c.At != Where::Nowhere && c.At != Where::OverTheRest; ++i) {
       Integer at = 3 * i;
       if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.PendingLine() - 1)) + 1;
       if (c.At == Where::InTheRest) at = layout.Pending() + 100;
@@ -425,7 +492,7 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     }
     // An edit in the rest drops the end wrapped ahead (one just before it may reach the rest too).
     if (c.At != Where::BeforeTheRest) {
-      EXPECT_EQ(layout.EndAt() >= 0, c.EndAhead && c.At != Where::InTheRest);
+      EXPECT_EQ(layout.EndAt() >= 0, c.EndAhead && c.At != Where::InTheRest && c.At != Where::OverTheRest);
     }
     while (!layout.Extend(buffer, c.Aside ? MaxMemoText : (1 << 20))) {
     }

@@ -64,6 +64,9 @@ class TMemoLayout {
   bool WrapEnd(const TMemoBuffer& Text, Integer Back = 64 << 10);
   // Where the lines wrapped ahead start; -1 when there are none.
   Integer EndAt() const { return FEnd; }
+  // Whether replacing bytes [Pos, Pos + Length) deletes all of the text not wrapped yet: its wrap
+  // is then not waited for but dropped (Edit wraps what stands in its place).
+  bool DeletesRest(Integer Pos, Integer Length) const;
   // Bytes [Pos, Pos + OldLength) of the text were replaced by NewLength bytes (Text already
   // holds the new text). Returns the first and one past the last line whose start or text
   // changed, and whether the number of lines changed.

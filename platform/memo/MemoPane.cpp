@@ -320,12 +320,14 @@ void TMemoPane::SetText(AnsiString&& Value) {
 
 void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
   TMemoLayout& layout = Scroll.Layout;
+  // The wrap of a rest that goes whole is not waited for: the layout's Edit drops it.
+  const bool restGoes = layout.DeletesRest(Pos, Removed);
   // The lines wrapped ahead keep their place only while the rest and the line break before them
   // stay: an edit there wraps the rest first.
-  if (layout.EndAt() >= 0 && Pos < layout.EndAt() && Pos + Removed >= layout.Pending()) CompleteLayout();
+  if (!restGoes && layout.EndAt() >= 0 && Pos < layout.EndAt() && Pos + Removed >= layout.Pending()) CompleteLayout();
   // The thread wrapping the rest reads it as it is: it stops before the rest changes.
   const bool inEnd = layout.EndAt() >= 0 && Pos >= layout.EndAt();
-  if (layout.WrappingAside() && !inEnd && Pos + Removed >= layout.Pending()) {
+  if (!restGoes && layout.WrappingAside() && !inEnd && Pos + Removed >= layout.Pending()) {
     Scroll.Layout.StopAside(Doc.Bytes());
     Scroll.UpdateScrollBars();
   }
