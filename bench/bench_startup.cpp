@@ -347,7 +347,13 @@ int main(int argc, char** argv) {
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
                 Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst),
                 Median(ctrlEndAtOnce));
-    if (g_atOnce && sizes[s]) std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
+    if (g_atOnce && sizes[s]) {
+      std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
+      // Run by run: a slow press now and then is what a median hides.
+      std::printf("%-8s Ctrl+End as the text shows, each run:", "");
+      for (const double t : ctrlEndAtOnce) std::printf(" %.1f", t);
+      std::printf(" ms\n");
+    }
   }
   // The peer's times, and the ratios of the two run by run (their medians).
   for (std::size_t s = 0; s < sizes.size() && !peer.empty(); ++s) {
