@@ -397,6 +397,40 @@ TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText)
   }
 }
 
+// While a large text's rest is still being wrapped, the vertical bar counts its lines too, guessed
+// from the lines wrapped so far: its range is about that of the text wrapped whole. The thumb
+// taken into the part not wrapped yet shows the wrapped text beside it without waiting, and
+// stays under the pointer while the lines come in; let go, the bar stands on the view.
+TEST_F(MemoEdges, TheScrollBarOfALargeTextCountsTheLinesNotWrappedYet) {
+  std::string text;
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
+  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  TMemo m(nullptr);
+  m.SetScrollBars(ssBoth);
+  ASSERT_TRUE(ShowForTyping(m));
+  m.SetText(text);
+  m.SetSelStart(m.GetTextLen() / 2);  // needs every line before it
+  const int whole = m.Lines()->Count();
+  // The whole text's bar.
+  const int wholeMax = static_cast<QAbstractScrollArea*>(m.Window())->verticalScrollBar()->maximum();
+  memo->SetText(text);
+  ASSERT_LT(memo->Lines()->Count(), whole / 2) << "the fixture needs a rest left to wrap";
+  QScrollBar* bar = w->verticalScrollBar();
+  const int vis = static_cast<int>(memo->VisibleLineCount());
+  EXPECT_NEAR(bar->maximum(), wholeMax, wholeMax / 20);
+  // Held in the middle, the thumb stays where it is put; the view shows the lines above the rest.
+  bar->setSliderDown(true);
+  const int held = bar->maximum() / 2;
+  bar->setValue(held);
+  EXPECT_GT(memo->FirstVisibleLine(), 0);
+  EXPECT_LT(memo->FirstVisibleLine() + vis, memo->Lines()->Count() - 1);
+  ASSERT_TRUE(WaitFor([&] { return memo->Lines()->Count() == whole; }));
+  EXPECT_EQ(bar->value(), held);
+  bar->setSliderDown(false);
+  EXPECT_EQ(bar->maximum(), wholeMax);
+  EXPECT_EQ(bar->value(), memo->FirstVisibleLine());
+}
+
 // The rest wrapped on a thread while the text above it is edited, finished after those edits
 // (out of the order of the text), or finished at once with the window's thread wrapping its
 // second half (which may end before the first): its lines are those of one wrap of the final

@@ -1,6 +1,7 @@
 #include "memo/MemoLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -440,6 +441,17 @@ bool TMemoLayout::WrapEnd(const TMemoBuffer& Text, Integer Back) {
   FEnd = from;
   FStarts.Replace(line, line, ends, len);
   return true;
+}
+
+int TMemoLayout::RestLines() const {
+  if (FPending < 0) return 0;
+  const Integer len = FStarts.TextLength();
+  const Integer restEnd = FEnd >= 0 ? FEnd : len;
+  const double wrappedBytes = static_cast<double>(FPending + (len - restEnd));
+  const int wrappedLines = FStarts.Count() - 1;
+  if (wrappedBytes <= 0 || wrappedLines <= 0) return 1;
+  const double guess = static_cast<double>(restEnd - FPending) * wrappedLines / wrappedBytes;
+  return static_cast<int>(std::clamp(guess, 1.0, static_cast<double>(INT_MAX / 2)));
 }
 
 bool TMemoLayout::DeletesRest(Integer Pos, Integer Length) const {

@@ -249,9 +249,22 @@ void TMemoPane::ScrollMessage(bool Vertical, UINT Code, int Pos) {
   FInScrollMessage = false;
 }
 
+int TMemoPane::LineOfBar(int Value) const {
+  const TMemoLayout& layout = Scroll.Layout;
+  const int pending = layout.PendingLine(), extra = Scroll.RestExtra();
+  if (layout.Complete() || Value <= pending) return Value;
+  // Past the place the text not wrapped yet takes: the lines wrapped ahead of it.
+  if (Value > pending + extra) return Value - extra;
+  // Within it, the wrapped text on the nearer side: the last page above it, or the lines wrapped
+  // ahead below it (the end is wrapped ahead when the view goes to the last page).
+  const int above = pending - Scroll.VisibleLines() - 1;
+  if (above >= 0 && 2 * (Value - pending) <= extra) return above;
+  return layout.EndAt() >= 0 ? pending + 1 : Scroll.MaxTopLine();
+}
+
 void TMemoPane::ScrollBarsMoved() {
   if (Scroll.SyncingBars) return;
-  const int v = Scroll.Window->verticalScrollBar()->value();
+  const int v = LineOfBar(Scroll.Window->verticalScrollBar()->value());
   const int h = Scroll.Window->horizontalScrollBar()->value();
   if (v != Scroll.TopLine) {
     const int code = Scroll.LastVAction;
