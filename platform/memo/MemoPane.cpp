@@ -256,10 +256,12 @@ int TMemoPane::LineOfBar(int Value) const {
   // Past the place the text not wrapped yet takes: the lines wrapped ahead of it.
   if (Value > pending + extra) return Value - extra;
   // Within it, the wrapped text on the nearer side: the last page above it, or the lines wrapped
-  // ahead below it (the end is wrapped ahead when the view goes to the last page).
+  // ahead below it (the end is wrapped ahead when the view goes to the last page), reaching up
+  // by a page at most (a page up from them wraps one more piece above them).
   const int above = pending - Scroll.VisibleLines() - 1;
   if (above >= 0 && 2 * (Value - pending) <= extra) return above;
-  return layout.EndAt() >= 0 ? pending + 1 : Scroll.MaxTopLine();
+  if (layout.EndAt() < 0) return Scroll.MaxTopLine();
+  return std::max(Value - extra, pending + 1 - Scroll.VisibleLines());
 }
 
 void TMemoPane::ScrollBarsMoved() {
