@@ -271,20 +271,29 @@ TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
   }
 }
 
+// A text of 6 MB, large enough that its rest is wrapped apart: words, tabs, wide characters and
+// empty lines.
+std::string LargeText() {
+  std::string text;
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
+  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  return text;
+}
+
+// Where each of the memo's lines starts.
+std::vector<LRESULT> LineStartsOf(TMemo& m) {
+  std::vector<LRESULT> starts;
+  for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
+  return starts;
+}
+
 // A large text is wrapped a few screens at once and the rest on a thread of its own: it shows and
 // takes keys at once; Ctrl+End or the scroll bar sent to its end show the end at once, wrapped
 // ahead of the rest, and keep it in view while the rest's lines come in above; once wrapped
 // whole its lines are those of a text wrapped in one go, whatever was edited above the rest or
 // in the end while the thread wrapped it.
 TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
-  std::string text;
-  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
-  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
-  auto lineStarts = [](TMemo& m) {
-    std::vector<LRESULT> starts;
-    for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
-    return starts;
-  };
+  const std::string text = LargeText();
   // The text wrapped whole: the caret in the middle of the rest needs every line before it.
   auto whole = [&](const std::string& t) {
     TMemo m(nullptr);
@@ -292,7 +301,7 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     EXPECT_TRUE(ShowForTyping(m));
     m.SetText(t);
     m.SetSelStart(m.GetTextLen() / 2);
-    return lineStarts(m);
+    return LineStartsOf(m);
   };
   enum class How { InTheBackground, CtrlEnd, ScrollBarToItsEnd };
   struct Case {
@@ -337,7 +346,7 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
       QTest::keyClick(w, Qt::Key_Delete);
     }
     const std::vector<LRESULT> expected = whole(memo->Text());
-    ASSERT_TRUE(WaitFor([&] { return lineStarts(*memo) == expected; }));
+    ASSERT_TRUE(WaitFor([&] { return LineStartsOf(*memo) == expected; }));
     EXPECT_LT(first, static_cast<int>(expected.size()) / 2) << "the whole text was wrapped at once";
     // The view kept its text while the rest's lines came in above it.
     if (topStart >= 0) {
@@ -352,14 +361,7 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
 // wrap instead of finishing it: the lines are at once those of the new text wrapped whole, and
 // the view and the scroll bar stand on them.
 TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText) {
-  std::string text;
-  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
-  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
-  auto lineStarts = [](TMemo& m) {
-    std::vector<LRESULT> starts;
-    for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
-    return starts;
-  };
+  const std::string text = LargeText();
   // Line starts near the top and inside the end wrapped ahead.
   const std::size_t from = text.find("\r\n", 1000) + 2, to = text.rfind("\r\n", text.size() - 3000) + 2;
   struct Case {
@@ -388,7 +390,7 @@ TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText)
     m.SetScrollBars(ssBoth);
     ASSERT_TRUE(ShowForTyping(m));
     m.SetText(c.Left);
-    EXPECT_EQ(lineStarts(*memo), lineStarts(m));
+    EXPECT_EQ(LineStartsOf(*memo), LineStartsOf(m));
     // The caret after the new text is in view, and the bar says where the view is.
     const int caretLine = static_cast<int>(memo->LineFromChar(memo->SelStart()));
     EXPECT_GE(caretLine, memo->FirstVisibleLine());
@@ -402,9 +404,7 @@ TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText)
 // taken into the part not wrapped yet shows the wrapped text beside it without waiting, and
 // stays under the pointer while the lines come in; let go, the bar stands on the view.
 TEST_F(MemoEdges, TheScrollBarOfALargeTextCountsTheLinesNotWrappedYet) {
-  std::string text;
-  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
-  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  const std::string text = LargeText();
   TMemo m(nullptr);
   m.SetScrollBars(ssBoth);
   ASSERT_TRUE(ShowForTyping(m));
