@@ -420,6 +420,11 @@ TEST_F(MemoEdges, TheScrollBarOfALargeTextCountsTheLinesNotWrappedYet) {
   EXPECT_NEAR(bar->maximum(), wholeMax, wholeMax / 20);
   // Held in the middle, the thumb stays where it is put; the view shows the lines above the rest.
   bar->setSliderDown(true);
+  // Just above the line standing for the rest: the lines above it, the rest not waited for.
+  const int wrapped = memo->Lines()->Count();
+  bar->setValue(wrapped - 2);
+  EXPECT_LT(memo->FirstVisibleLine() + vis, wrapped - 1);
+  EXPECT_EQ(memo->Lines()->Count(), wrapped);
   const int held = bar->maximum() / 2;
   bar->setValue(held);
   EXPECT_GT(memo->FirstVisibleLine(), 0);

@@ -249,16 +249,19 @@ void TMemoPane::ScrollMessage(bool Vertical, UINT Code, int Pos) {
   FInScrollMessage = false;
 }
 
-int TMemoPane::LineOfBar(int Value) const {
+int TMemoPane::LineOfBar(int Value, bool Thumb) const {
   const TMemoLayout& layout = Scroll.Layout;
   const int pending = layout.PendingLine(), extra = Scroll.RestExtra();
-  if (layout.Complete() || Value <= pending) return Value;
+  const int above = pending - Scroll.VisibleLines() - 1;
+  if (layout.Complete()) return Value;
+  // The thumb just above the text not wrapped yet stays on the wrapped text above it; a step
+  // down there goes on into it (the rest is wrapped first).
+  if (Value <= pending) return Thumb && above >= 0 ? std::min(Value, above) : Value;
   // Past the place the text not wrapped yet takes: the lines wrapped ahead of it.
   if (Value > pending + extra) return Value - extra;
   // Within it, the wrapped text on the nearer side: the last page above it, or the lines wrapped
   // ahead below it (the end is wrapped ahead when the view goes to the last page), reaching up
   // by a page at most (a page up from them wraps one more piece above them).
-  const int above = pending - Scroll.VisibleLines() - 1;
   if (above >= 0 && 2 * (Value - pending) <= extra) return above;
   if (layout.EndAt() < 0) return Scroll.MaxTopLine();
   return std::max(Value - extra, pending + 1 - Scroll.VisibleLines());
@@ -266,12 +269,12 @@ int TMemoPane::LineOfBar(int Value) const {
 
 void TMemoPane::ScrollBarsMoved() {
   if (Scroll.SyncingBars) return;
-  const int v = LineOfBar(Scroll.Window->verticalScrollBar()->value());
+  const int vcode = Scroll.LastVAction;
+  const int v = LineOfBar(Scroll.Window->verticalScrollBar()->value(), vcode == SB_THUMBTRACK);
   const int h = Scroll.Window->horizontalScrollBar()->value();
   if (v != Scroll.TopLine) {
-    const int code = Scroll.LastVAction;
     Scroll.LastVAction = SB_THUMBTRACK;
-    SetTopLine(v, static_cast<UINT>(code));
+    SetTopLine(v, static_cast<UINT>(vcode));
   }
   if (h != Scroll.LeftX && !Scroll.WordWrap) {
     const int code = Scroll.LastHAction;
