@@ -47,14 +47,15 @@ std::string ShiftJisFileOf(int Megabytes) {
 // The main window with the file read in, shown at 1024x768.
 struct Window {
   TBenchStateFolder State;
-  explicit Window(int Megabytes, bool ShiftJis = false) {
+  // Settle: wait until the lines are all wrapped, else only until the text is in.
+  explicit Window(int Megabytes, bool ShiftJis = false, bool Settle = true) {
     Application->SetParams({ShiftJis ? ShiftJisFileOf(Megabytes) : FileOf(Megabytes)});
     Application->CreateForm(Form1);
     Form1->SetBounds(0, 0, 1024, 768);
     Form1->Show();
     while (Form1->Memo1->GetTextLen() == 0) QApplication::processEvents(QEventLoop::AllEvents, 20);
     // Settled: the lines are all wrapped once their count stays for a while.
-    for (int count = -1; count != Form1->Memo1->Lines()->Count();) {
+    for (int count = -1; Settle && count != Form1->Memo1->Lines()->Count();) {
       count = Form1->Memo1->Lines()->Count();
       QTest::qWait(100);
     }
@@ -120,6 +121,28 @@ void BM_CtrlEnd(benchmark::State& state) {
   state.counters["median_ms"] = Percentile(ms, 0.5);
 }
 BENCHMARK(BM_CtrlEnd)->Arg(10)->Arg(100)->Arg(500)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Select all and Delete as soon as the text is in, while the rest is still being wrapped,
+// handled and painted: the wrap of a text that goes is not waited for.
+void BM_DeleteAllAsTheTextShows(benchmark::State& state) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    Window w(static_cast<int>(state.range(0)), false, false);
+    QWidget* target = Form1->Memo1->Window();
+    target->setFocus();
+    Flush(target);
+    const auto t0 = Clock::now();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    Flush(target);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1000);
+    if (Form1->Memo1->GetTextLen() != 0) state.SkipWithError("the text is not deleted");
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+}
+BENCHMARK(BM_DeleteAllAsTheTextShows)->Arg(100)->Arg(500)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A key typed at one end of the document, then one at the other: each edit moves the gap of
 // the text from one end to the other.

@@ -347,7 +347,13 @@ int main(int argc, char** argv) {
                 sizes[s] ? (std::to_string(sizes[s]) + " MB").c_str() : "no file", results[s].size(), Median(mapped),
                 Median(painted), Median(text), Median(idle), Median(peak), Median(ctrlEnd), Median(ctrlEndFirst),
                 Median(ctrlEndAtOnce));
-    if (g_atOnce && sizes[s]) std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
+    if (g_atOnce && sizes[s]) {
+      std::printf("%-8s Page Up from there, the slowest of three %6.1f ms\n", "", Median(pageUpAtOnce));
+      // Run by run: a slow press now and then is what a median hides.
+      std::printf("%-8s Ctrl+End as the text shows, each run:", "");
+      for (const double t : ctrlEndAtOnce) std::printf(" %.1f", t);
+      std::printf(" ms\n");
+    }
   }
   // The peer's times, and the ratios of the two run by run (their medians).
   for (std::size_t s = 0; s < sizes.size() && !peer.empty(); ++s) {
@@ -365,6 +371,17 @@ int main(int argc, char** argv) {
                 "against it: first paint %.2fx, text on screen %.2fx\n",
                 size.c_str(), peer.c_str(), Median(mapped), Median(painted), Median(text), Median(ratioPainted),
                 Median(ratioText));
+    if (g_atOnce && sizes[s]) {
+      std::vector<double> end, ratio;
+      for (std::size_t r = 0; r < peerResults[s].size(); ++r) {
+        end.push_back(peerResults[s][r].CtrlEndAtOnce);
+        if (results[s][r].CtrlEndAtOnce > 0 && end.back() > 0) ratio.push_back(results[s][r].CtrlEndAtOnce / end.back());
+      }
+      std::printf("%-8s peer's Ctrl+End as the text shows %6.1f ms (against it %.2fx), each run:", "", Median(end),
+                  Median(ratio));
+      for (const double t : end) std::printf(" %.1f", t);
+      std::printf(" ms\n");
+    }
   }
   for (const std::string& f : files)
     if (!f.empty()) std::remove(f.c_str());

@@ -271,20 +271,29 @@ TEST_F(MemoEdges, UndoGivesBackASelectionTheWayItWasMade) {
   }
 }
 
+// A text of 6 MB, large enough that its rest is wrapped apart: words, tabs, wide characters and
+// empty lines.
+std::string LargeText() {
+  std::string text;
+  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
+  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
+  return text;
+}
+
+// Where each of the memo's lines starts.
+std::vector<LRESULT> LineStartsOf(TMemo& m) {
+  std::vector<LRESULT> starts;
+  for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
+  return starts;
+}
+
 // A large text is wrapped a few screens at once and the rest on a thread of its own: it shows and
 // takes keys at once; Ctrl+End or the scroll bar sent to its end show the end at once, wrapped
 // ahead of the rest, and keep it in view while the rest's lines come in above; once wrapped
 // whole its lines are those of a text wrapped in one go, whatever was edited above the rest or
 // in the end while the thread wrapped it.
 TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
-  std::string text;
-  const char* words[] = {"wrap ", "me\r\n", "\xE6\x97\xA5\xE6\x9C\xAC ", "a\tb ", "long-word ", "\r\n\r\n"};
-  for (unsigned i = 0; text.size() < (6u << 20); ++i) text += words[(i * 7 + i / 5) % std::size(words)];
-  auto lineStarts = [](TMemo& m) {
-    std::vector<LRESULT> starts;
-    for (int l = 0; l < m.Lines()->Count(); ++l) starts.push_back(m.Perform(EM_LINEINDEX, static_cast<WPARAM>(l)));
-    return starts;
-  };
+  const std::string text = LargeText();
   // The text wrapped whole: the caret in the middle of the rest needs every line before it.
   auto whole = [&](const std::string& t) {
     TMemo m(nullptr);
@@ -292,7 +301,7 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     EXPECT_TRUE(ShowForTyping(m));
     m.SetText(t);
     m.SetSelStart(m.GetTextLen() / 2);
-    return lineStarts(m);
+    return LineStartsOf(m);
   };
   enum class How { InTheBackground, CtrlEnd, ScrollBarToItsEnd };
   struct Case {
@@ -337,7 +346,7 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
       QTest::keyClick(w, Qt::Key_Delete);
     }
     const std::vector<LRESULT> expected = whole(memo->Text());
-    ASSERT_TRUE(WaitFor([&] { return lineStarts(*memo) == expected; }));
+    ASSERT_TRUE(WaitFor([&] { return LineStartsOf(*memo) == expected; }));
     EXPECT_LT(first, static_cast<int>(expected.size()) / 2) << "the whole text was wrapped at once";
     // The view kept its text while the rest's lines came in above it.
     if (topStart >= 0) {
@@ -345,6 +354,86 @@ TEST_F(MemoEdges, ALargeTextWrappedOnAThreadAgreesWithOneWrappedWhole) {
     }
     EXPECT_NE(memo->Text().find("typed at once \r"), std::string::npos);
   }
+}
+
+// An edit that deletes all of a large text's rest while it is still being wrapped (select all and
+// delete or type over it; a selection from above the rest into the end wrapped ahead) drops its
+// wrap instead of finishing it: the lines are at once those of the new text wrapped whole, and
+// the view and the scroll bar stand on them.
+TEST_F(MemoEdges, AnEditOverTheWholeRestNotWrappedYetLeavesTheLinesOfTheNewText) {
+  const std::string text = LargeText();
+  // Line starts near the top and inside the end wrapped ahead.
+  const std::size_t from = text.find("\r\n", 1000) + 2, to = text.rfind("\r\n", text.size() - 3000) + 2;
+  struct Case {
+    const char* What;
+    std::function<void()> Edit;
+    std::string Left;  // the text after the edit
+  } cases[] = {
+      {"select all, delete", [&] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); QTest::keyClick(w, Qt::Key_Delete); }, ""},
+      {"select all, typed over", [&] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); QTest::keyClicks(w, "new text"); },
+       "new text"},
+      {"from above the rest into the end, typed over", [&] {
+         QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+         memo->Perform(EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+         QTest::keyClicks(w, "x");
+       }, text.substr(0, from) + "x" + text.substr(to)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    memo->SetText(text);
+    // The last line stands for megabytes of text not wrapped yet.
+    const LRESULT rest = memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(memo->Lines()->Count() - 1));
+    ASSERT_LT(rest, static_cast<LRESULT>(text.size()) - (1 << 20)) << "the fixture needs a rest left to wrap";
+    c.Edit();
+    ASSERT_TRUE(memo->Text() == c.Left);
+    TMemo m(nullptr);
+    m.SetScrollBars(ssBoth);
+    ASSERT_TRUE(ShowForTyping(m));
+    m.SetText(c.Left);
+    EXPECT_EQ(LineStartsOf(*memo), LineStartsOf(m));
+    // The caret after the new text is in view, and the bar says where the view is.
+    const int caretLine = static_cast<int>(memo->LineFromChar(memo->SelStart()));
+    EXPECT_GE(caretLine, memo->FirstVisibleLine());
+    EXPECT_LT(caretLine, memo->FirstVisibleLine() + memo->VisibleLineCount());
+    EXPECT_EQ(w->verticalScrollBar()->value(), memo->FirstVisibleLine());
+  }
+}
+
+// While a large text's rest is still being wrapped, the vertical bar counts its lines too, guessed
+// from the lines wrapped so far: its range is about that of the text wrapped whole. The thumb
+// taken into the part not wrapped yet shows the wrapped text beside it without waiting, and
+// stays under the pointer while the lines come in; let go, the bar stands on the view.
+TEST_F(MemoEdges, TheScrollBarOfALargeTextCountsTheLinesNotWrappedYet) {
+  const std::string text = LargeText();
+  TMemo m(nullptr);
+  m.SetScrollBars(ssBoth);
+  ASSERT_TRUE(ShowForTyping(m));
+  m.SetText(text);
+  m.SetSelStart(m.GetTextLen() / 2);  // needs every line before it
+  const int whole = m.Lines()->Count();
+  // The whole text's bar.
+  const int wholeMax = static_cast<QAbstractScrollArea*>(m.Window())->verticalScrollBar()->maximum();
+  memo->SetText(text);
+  ASSERT_LT(memo->Lines()->Count(), whole / 2) << "the fixture needs a rest left to wrap";
+  QScrollBar* bar = w->verticalScrollBar();
+  const int vis = static_cast<int>(memo->VisibleLineCount());
+  EXPECT_NEAR(bar->maximum(), wholeMax, wholeMax / 20);
+  // Held in the middle, the thumb stays where it is put; the view shows the lines above the rest.
+  bar->setSliderDown(true);
+  // Just above the line standing for the rest: the lines above it, the rest not waited for.
+  const int wrapped = memo->Lines()->Count();
+  bar->setValue(wrapped - 2);
+  EXPECT_LT(memo->FirstVisibleLine() + vis, wrapped - 1);
+  EXPECT_EQ(memo->Lines()->Count(), wrapped);
+  const int held = bar->maximum() / 2;
+  bar->setValue(held);
+  EXPECT_GT(memo->FirstVisibleLine(), 0);
+  EXPECT_LT(memo->FirstVisibleLine() + vis, memo->Lines()->Count() - 1);
+  ASSERT_TRUE(WaitFor([&] { return memo->Lines()->Count() == whole; }));
+  EXPECT_EQ(bar->value(), held);
+  bar->setSliderDown(false);
+  EXPECT_EQ(bar->maximum(), wholeMax);
+  EXPECT_EQ(bar->value(), memo->FirstVisibleLine());
 }
 
 // The rest wrapped on a thread while the text above it is edited, finished after those edits
@@ -368,7 +457,9 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     for (int l = From; l < Layout.LineCount(); ++l) starts.push_back(Layout.LineStart(l));
     return starts;
   };
-  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest, InTheEnd };
+  // OverTheRest: one edit from above the rest to past it (into the end's lines, or to the text's
+  // end): the rest goes whole, and its wrap is dropped, not waited for.
+  enum class Where { Nowhere, Top, BeforeTheRest, InTheRest, InTheEnd, OverTheRest };
   const struct {
     const char* Name;
     Where At;
@@ -383,7 +474,11 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
                {"the end ahead, an edit just before the rest", Where::BeforeTheRest, true, true},
                {"the end ahead, edits in it", Where::InTheEnd, true, true},
                {"the end ahead, an edit in the rest", Where::InTheRest, true, true},
-               {"the end ahead of slices, edits in it", Where::InTheEnd, true, false}};
+               {"the end ahead of slices, edits in it", Where::InTheEnd, true, false},
+               {"the rest deleted whole", Where::OverTheRest, false, true},
+               {"the rest deleted whole from slices", Where::OverTheRest, false, false},
+               {"the end ahead, the rest deleted into it", Where::OverTheRest, true, true},
+               {"the end ahead of slices, the rest typed over into it", Where::OverTheRest, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoBuffer buffer;
@@ -404,7 +499,18 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
       ASSERT_EQ(layout.LineFromChar(layout.EndAt()), layout.PendingLine() + 1);
       ASSERT_EQ(layout.LineFromChar(buffer.Length()), layout.LineCount() - 1);
     }
-    for (int i = 0; i < 20 && c.At != Where::Nowhere; ++i) {
+    if (c.At == Where::OverTheRest) {
+      // From inside the line before the rest's to inside the end's lines, or to the text's end.
+      const Integer from = layout.LineStart(std::max(0, layout.PendingLine() - 1)) + 3;
+      const Integer to = c.EndAhead ? layout.EndAt() + 5000 : buffer.Length();
+      const std::string typed = c.Aside ? "" : "typed over";
+      ASSERT_TRUE(layout.DeletesRest(from, to - from));
+      buffer.Replace(from, to - from, typed.data(), typed.size());
+      layout.Edit(buffer, from, to - from, static_cast<Integer>(typed.size()));
+      EXPECT_TRUE(layout.Complete());
+      EXPECT_FALSE(layout.WrappingAside());
+    }
+    for (int i = 0; i < 20 && c.At != Where::Nowhere && c.At != Where::OverTheRest; ++i) {
       Integer at = 3 * i;
       if (c.At == Where::BeforeTheRest) at = layout.LineStart(std::max(0, layout.PendingLine() - 1)) + 1;
       if (c.At == Where::InTheRest) at = layout.Pending() + 100;
@@ -425,7 +531,7 @@ TEST(MemoLayoutEdges, TheRestWrappedOnAThreadAgreesWithOneWholeWrapAfterEdits) {
     }
     // An edit in the rest drops the end wrapped ahead (one just before it may reach the rest too).
     if (c.At != Where::BeforeTheRest) {
-      EXPECT_EQ(layout.EndAt() >= 0, c.EndAhead && c.At != Where::InTheRest);
+      EXPECT_EQ(layout.EndAt() >= 0, c.EndAhead && c.At != Where::InTheRest && c.At != Where::OverTheRest);
     }
     while (!layout.Extend(buffer, c.Aside ? MaxMemoText : (1 << 20))) {
     }

@@ -1,6 +1,7 @@
 #include "memo/MemoLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -442,6 +443,22 @@ bool TMemoLayout::WrapEnd(const TMemoBuffer& Text, Integer Back) {
   return true;
 }
 
+int TMemoLayout::RestLines() const {
+  if (FPending < 0) return 0;
+  const Integer len = FStarts.TextLength();
+  const Integer restEnd = FEnd >= 0 ? FEnd : len;
+  const double wrappedBytes = static_cast<double>(FPending + (len - restEnd));
+  const int wrappedLines = FStarts.Count() - 1;
+  if (wrappedBytes <= 0 || wrappedLines <= 0) return 1;
+  const double guess = static_cast<double>(restEnd - FPending) * wrappedLines / wrappedBytes;
+  return static_cast<int>(std::clamp(guess, 1.0, static_cast<double>(INT_MAX / 2)));
+}
+
+bool TMemoLayout::DeletesRest(Integer Pos, Integer Length) const {
+  // The rest ends where the lines wrapped ahead start, or at the text's end.
+  return FPending >= 0 && Pos <= FPending && Pos + Length >= (FEnd >= 0 ? FEnd : FStarts.TextLength());
+}
+
 void TMemoLayout::StopAside(const TMemoBuffer& Text) {
   Take(Text);
   DropAside();
@@ -498,6 +515,13 @@ TMemoLayout::TChange TMemoLayout::Edit(const TMemoBuffer& Text, Integer Pos, Int
   const Integer delta = NewLength - OldLength;
   const Integer oldEnd = Pos + OldLength;
   const Integer len = Text.Length();
+  if (DeletesRest(Pos, OldLength)) {
+    // Its one line is an ordinary line now, within the edit: the rewrap below replaces it and
+    // meets the lines wrapped ahead behind the edit, or the text's end.
+    DropAside();
+    FPending = -1;
+    FEnd = -1;
+  }
   // An edit in the rest or the line break before the lines wrapped ahead leaves those lines
   // without a known place (the view completes the layout before one).
   if (FEnd >= 0 && Pos < FEnd && oldEnd >= FPending) {

@@ -62,8 +62,14 @@ class TMemoLayout {
   // complete); false when it cannot (no line break to start from, or little of the rest left
   // before them: completing the layout costs little then).
   bool WrapEnd(const TMemoBuffer& Text, Integer Back = 64 << 10);
+  // About how many lines the text not wrapped yet makes, at the bytes per line of the lines
+  // wrapped so far; 0 when complete.
+  int RestLines() const;
   // Where the lines wrapped ahead start; -1 when there are none.
   Integer EndAt() const { return FEnd; }
+  // Whether replacing bytes [Pos, Pos + Length) deletes all of the text not wrapped yet: its wrap
+  // is then not waited for but dropped (Edit wraps what stands in its place).
+  bool DeletesRest(Integer Pos, Integer Length) const;
   // Bytes [Pos, Pos + OldLength) of the text were replaced by NewLength bytes (Text already
   // holds the new text). Returns the first and one past the last line whose start or text
   // changed, and whether the number of lines changed.

@@ -12,6 +12,7 @@ class TMemoLineStarts {
   // Lines start at Starts (ascending, the first 0) in a text TextLength bytes long.
   void Assign(std::vector<Integer>&& Starts, Integer TextLength);
   int Count() const { return FCount; }
+  Integer TextLength() const { return FTextLength; }
   Integer operator[](int Line) const {
     const TBlock& b = FBlocks[BlockOfLine(Line)];
     return b.Starts[static_cast<std::size_t>(Line - b.First)] + b.Shift;

@@ -249,14 +249,32 @@ void TMemoPane::ScrollMessage(bool Vertical, UINT Code, int Pos) {
   FInScrollMessage = false;
 }
 
+int TMemoPane::LineOfBar(int Value, bool Thumb) const {
+  const TMemoLayout& layout = Scroll.Layout;
+  const int pending = layout.PendingLine(), extra = Scroll.RestExtra();
+  const int above = pending - Scroll.VisibleLines() - 1;
+  if (layout.Complete()) return Value;
+  // The thumb just above the text not wrapped yet stays on the wrapped text above it; a step
+  // down there goes on into it (the rest is wrapped first).
+  if (Value <= pending) return Thumb && above >= 0 ? std::min(Value, above) : Value;
+  // Past the place the text not wrapped yet takes: the lines wrapped ahead of it.
+  if (Value > pending + extra) return Value - extra;
+  // Within it, the wrapped text on the nearer side: the last page above it, or the lines wrapped
+  // ahead below it (the end is wrapped ahead when the view goes to the last page), reaching up
+  // by a page at most (a page up from them wraps one more piece above them).
+  if (above >= 0 && 2 * (Value - pending) <= extra) return above;
+  if (layout.EndAt() < 0) return Scroll.MaxTopLine();
+  return std::max(Value - extra, pending + 1 - Scroll.VisibleLines());
+}
+
 void TMemoPane::ScrollBarsMoved() {
   if (Scroll.SyncingBars) return;
-  const int v = Scroll.Window->verticalScrollBar()->value();
+  const int vcode = Scroll.LastVAction;
+  const int v = LineOfBar(Scroll.Window->verticalScrollBar()->value(), vcode == SB_THUMBTRACK);
   const int h = Scroll.Window->horizontalScrollBar()->value();
   if (v != Scroll.TopLine) {
-    const int code = Scroll.LastVAction;
     Scroll.LastVAction = SB_THUMBTRACK;
-    SetTopLine(v, static_cast<UINT>(code));
+    SetTopLine(v, static_cast<UINT>(vcode));
   }
   if (h != Scroll.LeftX && !Scroll.WordWrap) {
     const int code = Scroll.LastHAction;
@@ -320,12 +338,14 @@ void TMemoPane::SetText(AnsiString&& Value) {
 
 void TMemoPane::TextChanging(Integer Pos, Integer Removed) {
   TMemoLayout& layout = Scroll.Layout;
+  // The wrap of a rest that goes whole is not waited for: the layout's Edit drops it.
+  const bool restGoes = layout.DeletesRest(Pos, Removed);
   // The lines wrapped ahead keep their place only while the rest and the line break before them
   // stay: an edit there wraps the rest first.
-  if (layout.EndAt() >= 0 && Pos < layout.EndAt() && Pos + Removed >= layout.Pending()) CompleteLayout();
+  if (!restGoes && layout.EndAt() >= 0 && Pos < layout.EndAt() && Pos + Removed >= layout.Pending()) CompleteLayout();
   // The thread wrapping the rest reads it as it is: it stops before the rest changes.
   const bool inEnd = layout.EndAt() >= 0 && Pos >= layout.EndAt();
-  if (layout.WrappingAside() && !inEnd && Pos + Removed >= layout.Pending()) {
+  if (!restGoes && layout.WrappingAside() && !inEnd && Pos + Removed >= layout.Pending()) {
     Scroll.Layout.StopAside(Doc.Bytes());
     Scroll.UpdateScrollBars();
   }

@@ -89,6 +89,8 @@ class TMemoPane : public TMemoDocument::TListener {
   void WrapRest();
   // Takes what the thread wrapped, or wraps one slice.
   void ContinueLayout();
+  // The first line in view for a place of the vertical scroll bar; Thumb: the thumb dragged there.
+  int LineOfBar(int Value, bool Thumb) const;
   // Lines of the rest came after Pending, the line that stood for it, in a layout of Count lines.
   void LinesCame(int Pending, int Count);
 

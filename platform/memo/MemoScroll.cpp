@@ -55,10 +55,14 @@ void TMemoScroll::UpdateScrollBars() {
   if (!Window || Deferred) return;
   SyncingBars = true;
   QScrollBar* v = Window->verticalScrollBar();
-  v->setRange(0, MaxTopLine());
-  v->setPageStep(VisibleLines());
-  v->setSingleStep(1);
-  v->setValue(TopLine);
+  // Not under the user's pointer while the thumb is held: the guess of the rest's lines changes
+  // as it is wrapped (the bar is brought in line when the thumb is let go).
+  if (!v->isSliderDown()) {
+    v->setRange(0, MaxTopLine() + RestExtra());
+    v->setPageStep(VisibleLines());
+    v->setSingleStep(1);
+    v->setValue(BarOf(TopLine));
+  }
   QScrollBar* h = Window->horizontalScrollBar();
   if (WordWrap) {
     h->setRange(0, 0);

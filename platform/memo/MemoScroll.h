@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <algorithm>
 #include <memory>
 
 #include "memo/MemoLayout.h"
@@ -61,6 +62,11 @@ class TMemoScroll {
   // of it, or about its first First bytes (the layout's Extend does the rest).
   void Rewrap(Integer First = MaxMemoText);
   void UpdateScrollBars();
+  // The vertical bar also counts the lines the text not wrapped yet will make, guessed, so that
+  // its place stands for a place in the text: these many more than the one line standing for it.
+  int RestExtra() const { return std::max(0, Layout.RestLines() - 1); }
+  // The vertical bar's place of Line.
+  int BarOf(int Line) const { return Line > Layout.PendingLine() && !Layout.Complete() ? Line + RestExtra() : Line; }
 
   // The display line of Offset; AtLineEnd: the line it ends when it also starts the next.
   int LineOf(Integer Offset, bool AtLineEnd) const;

@@ -63,6 +63,7 @@ TMemoWindow::TMemoWindow(TWinControl& Control, TMemoPane& Pane, TMemoCommands& C
   };
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(true));
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, remember(false));
+  connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [scroll] { scroll->UpdateScrollBars(); });
 }
 
 void TMemoWindow::scrollContentsBy(int, int) { FPane.ScrollBarsMoved(); }
