@@ -437,6 +437,60 @@ TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesOrOpensTheDeviceIsHeard) 
   }
 }
 
+// Keys that come while the device is still being opened (slow on a loaded machine, and after
+// every quiet pause without a sound server) are each heard once it is open, in order, each
+// cutting the one before as they were typed: none is lost. A backlog the device took longer
+// than BacklogLimit to reach is cut down to its newest sound.
+TEST_F(TypingSounds, KeysAskedForWhileTheDeviceOpensAreEachHeardInOrder) {
+  using Step = TSoundPlayer::TCloseStep;
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, released = false, armed = true;
+  Player().Shutdown();
+  Player().SetCloseHook([&](Step At) {
+    std::unique_lock<std::mutex> lock(m);
+    if (At != Step::Opening || !armed) return;
+    armed = false;
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+  });
+  const std::uint64_t before = Player().Trace().Requested;
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+  WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(m);
+    return held;
+  });
+  ASSERT_TRUE(held) << "the keeper never came to open the device";
+  EXPECT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(PlaySound("CHIME", nullptr, SND_RESOURCE | SND_ASYNC));
+  {
+    std::lock_guard<std::mutex> lock(m);
+    released = true;
+  }
+  cv.notify_all();
+  // Seen at once or later than the audio thread started the first key.
+  WaitUntil([&] { return Player().Trace().Started > before; });
+  const bool inTime = std::chrono::steady_clock::now() - asked < TSoundPlayer::BacklogLimit;
+  WaitFinished();
+  EXPECT_EQ(Player().Trace().Finished, Player().Trace().Requested);
+  const std::vector<Played> played = PlayedSoFar();
+  Player().SetCloseHook(nullptr);
+  const std::vector<std::string> all{"TAP", "TAP", "CHIME"};
+  if (inTime) {
+    EXPECT_EQ(NamesOf(played), all);
+  } else {
+    // Too late to tell how stale the device found the backlog: what is heard ends as typed.
+    ASSERT_LE(played.size(), all.size());
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), all.end() - static_cast<long>(played.size()),
+                           [](const Played& P, const std::string& N) { return P.Name == N; }));
+  }
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back().Length, Samples("CHIME").size());
+}
+
 TEST_F(TypingSounds, WithTheDeviceOpenTheProgramStillEndsOnSigintAndSigterm) {
   EXPECT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
   WaitStarted();

@@ -60,8 +60,12 @@ bool TSoundPlayer::Play(const std::string& Name, TImageSource Source) {
   // The last attempt failed: the next one waits for its time.
   if (FFailed.load() && NowNs() < FRetryAtNs.load()) return false;
   ++FRequested;
-  FCueAtNs.store(NowNs(), std::memory_order_relaxed);
+  const std::int64_t now = NowNs();
+  FCueAtNs.store(now, std::memory_order_relaxed);
   const std::uint64_t cue = FRequested << 8 | static_cast<std::uint64_t>(sound->Slot + 1);
+  TAsked& asked = FAsked[FRequested % BacklogSize];
+  asked.AtNs.store(now, std::memory_order_relaxed);
+  asked.Cue.store(cue, std::memory_order_release);
   FCue.store(cue);
   // The pulse stream takes the sound at once; else the keeper opens, converts or mends.
   if (FPulseOpen.load() && PlayOnPulse(cue)) return true;
@@ -93,6 +97,28 @@ bool TSoundPlayer::PlayOnPulse(std::uint64_t Cue) {
   return true;
 }
 
+std::uint64_t TSoundPlayer::Backlogged(std::uint64_t Latest, std::uint64_t After, std::int64_t Now,
+                                      std::int64_t& AskedNs) const {
+  const std::uint64_t latest = Latest >> 8;
+  const std::int64_t limit = std::chrono::duration_cast<std::chrono::nanoseconds>(BacklogLimit).count();
+  if (Latest & 0xFF) {
+    const std::uint64_t kept = latest >= BacklogSize ? latest - BacklogSize + 1 : 1;
+    for (std::uint64_t n = std::max(After + 1, kept); n < latest; ++n) {
+      const TAsked& asked = FAsked[n % BacklogSize];
+      const std::uint64_t cue = asked.Cue.load(std::memory_order_acquire);
+      const std::int64_t at = asked.AtNs.load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      // Taken over by a newer request meanwhile, or asked for too long ago to be heard now.
+      if (cue >> 8 != n || asked.Cue.load(std::memory_order_relaxed) != cue || Now - at > limit) continue;
+      AskedNs = at;
+      return cue;
+    }
+  }
+  const TAsked& asked = FAsked[latest % BacklogSize];
+  AskedNs = asked.Cue.load(std::memory_order_acquire) == Latest ? asked.AtNs.load(std::memory_order_relaxed) : Now;
+  return Latest;
+}
+
 void TSoundPlayer::Wake() {
   FOpening.store(true);
   {
@@ -117,8 +143,12 @@ void TSoundPlayer::Shutdown() {
   FWakeAsked = false;
   FCue.store(0);
   FPlaying = 0;
+  // The requests so far are done with: none of them is played by the next output.
+  for (TAsked& asked : FAsked) asked.Cue.store(0);
   FVoice = nullptr;
   FPosition = 0;
+  FPlayingAskedNs = 0;
+  FPlayingStartedNs = 0;
   for (auto& s : FSounds) s.reset();
   FSoundCount.store(0);
   FFailed.store(false);
@@ -310,12 +340,26 @@ void TSoundPlayer::ConvertSounds() {
   }
 }
 
-// On the pulse stream the keeper starts a sound that came while it was opened or converted.
-// (An SDL device's callback takes the cue itself.)
+// On the pulse stream the keeper starts the sounds that came while it was opened or converted,
+// in turn, as far apart as they were asked; a key played on the open stream meanwhile replaces
+// the rest. (An SDL device's callback takes the cues itself.)
 void TSoundPlayer::StartWaitingSound() {
-  if (!FPulseOpen.load()) return;
-  const std::uint64_t cue = FCue.load();
-  if ((cue >> 8) > FStarted.load(std::memory_order_acquire)) PlayOnPulse(cue);
+  std::int64_t prevAsked = 0, prevStarted = 0;
+  while (FPulseOpen.load()) {
+    const std::uint64_t started = FStarted.load(std::memory_order_acquire);
+    const std::uint64_t latest = FCue.load();
+    if ((latest >> 8) <= started) return;
+    std::int64_t asked = 0;
+    const std::uint64_t cue = Backlogged(latest, started, NowNs(), asked);
+    if (prevStarted && asked < prevStarted) {
+      const auto due = Clock::time_point(std::chrono::nanoseconds(prevStarted + (asked - prevAsked)));
+      std::unique_lock<std::mutex> lock(FMutex);
+      if (FWakeUp.wait_until(lock, due, [this] { return FQuit; })) return;
+    }
+    prevStarted = NowNs();
+    prevAsked = asked;
+    if (!PlayOnPulse(cue) || FStarted.load(std::memory_order_acquire) != cue >> 8) return;
+  }
 }
 
 // An SDL device that has played nothing for IdleClose is closed. One reading of the cue
@@ -375,7 +419,16 @@ void TSoundPlayer::EndKeeping() {
 void TSoundPlayer::Callback(void* User, std::uint8_t* Stream, int Length) {
   auto* self = static_cast<TSoundPlayer*>(User);
   self->FCallbacks.fetch_add(1, std::memory_order_relaxed);
-  const std::uint64_t cue = self->FCue.load(std::memory_order_acquire);
+  const std::uint64_t latest = self->FCue.load(std::memory_order_acquire);
+  std::uint64_t cue = latest;
+  std::int64_t asked = 0;
+  const std::int64_t now = NowNs();
+  if (latest != self->FPlaying) {
+    cue = self->Backlogged(latest, self->FPlaying >> 8, now, asked);
+    // A sound asked for before the one playing started comes as long after it as it was asked.
+    if (asked < self->FPlayingStartedNs && now < self->FPlayingStartedNs + (asked - self->FPlayingAskedNs))
+      cue = self->FPlaying;
+  }
   if (cue != self->FPlaying) {
     const std::size_t slot = cue & 0xFF;
     const TSound* next = slot ? self->FSounds[slot - 1].get() : nullptr;
@@ -385,6 +438,8 @@ void TSoundPlayer::Callback(void* User, std::uint8_t* Stream, int Length) {
       self->FPlaying = cue;
       self->FVoice = next && next->Ready.load(std::memory_order_relaxed) ? next : nullptr;
       self->FPosition = 0;
+      self->FPlayingAskedNs = asked;
+      self->FPlayingStartedNs = now;
       if (self->FVoice) {
         self->FStartedAtNs.store(NowNs(), std::memory_order_relaxed);
         self->FStarted.store(cue >> 8, std::memory_order_release);

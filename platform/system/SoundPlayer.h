@@ -11,7 +11,8 @@
 // corked at rest, it costs the server nothing, and a key uncorks it and is heard at once. Else
 // an SDL device (another driver, or SDL_AUDIODRIVER naming one), closed again once it has been
 // quiet for IdleClose, so that an idle program has no audio thread running. A sound asked for
-// while the output is being opened plays as soon as it is open. When no output can be opened
+// while the output is being opened plays as soon as it is open, and so does each one asked for
+// before it, in turn, as far apart as they were asked (a device slow to open loses no key). When no output can be opened
 // (or the sound module is missing or broken), playing fails quietly, and the next attempt to
 // open comes no sooner than RetryInterval later, so a server started later is found. One
 // voice: a new sound replaces the one playing and starts from its beginning. The audio thread
@@ -38,6 +39,10 @@ class TSoundPlayer {
   static constexpr std::chrono::seconds RetryInterval{3};
   // How long the device stays open after the last sound has ended.
   static constexpr std::chrono::milliseconds IdleClose{1000};
+  // Sounds asked for while no output is open are kept, up to BacklogSize, and play in turn
+  // when it opens; one asked for longer ago than BacklogLimit is dropped (the newest never is).
+  static constexpr std::size_t BacklogSize = 8;
+  static constexpr std::chrono::milliseconds BacklogLimit{250};
   // Distinct sound names the player keeps ready.
   static constexpr std::size_t MaxSounds = 64;
 
@@ -101,6 +106,13 @@ class TSoundPlayer {
   // On the pulse stream: the sound of this cue, unless it is silence or not ready.
   bool PlayOnPulse(std::uint64_t Cue);
   static void Callback(void* User, std::uint8_t* Stream, int Length);
+  // The oldest request after number After up to the cue Latest that is kept and not stale
+  // (else Latest), and when it was asked for.
+  struct TAsked {
+    std::atomic<std::uint64_t> Cue{0};
+    std::atomic<std::int64_t> AtNs{0};
+  };
+  std::uint64_t Backlogged(std::uint64_t Latest, std::uint64_t After, std::int64_t Now, std::int64_t& AskedNs) const;
 
   // Filled by the user-interface thread; a slot below FSoundCount stays as it is until
   // Shutdown, which ends the keeper and the device first.
@@ -136,6 +148,8 @@ class TSoundPlayer {
   // byte the slot of its sound plus one, or 0 for silence.
   std::atomic<std::uint64_t> FCue{0};
   std::atomic<std::int64_t> FCueAtNs{0};  // when it was asked for
+  // The last requests, each at its number modulo BacklogSize; written by Play's thread only.
+  std::array<TAsked, BacklogSize> FAsked;
   // Set before the device starts.
   std::uint8_t FSilence = 0;
 
@@ -143,6 +157,8 @@ class TSoundPlayer {
   std::uint64_t FPlaying = 0;
   const TSound* FVoice = nullptr;
   std::size_t FPosition = 0;
+  std::int64_t FPlayingAskedNs = 0;    // when the sound playing was asked for
+  std::int64_t FPlayingStartedNs = 0;  // and started
 
   // Written by the audio thread.
   std::atomic<std::uint64_t> FStarted{0};
