@@ -75,8 +75,9 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(TObject* Sender) {
   SetCaption(UntitledCaption);
-  // The sound device opens beside the start, so that the first key is heard at once.
-  PrepareSounds({"TAP", "SPACE", "RETURN", "CHIME"});
+  // The sound device opens right after the first paint, so that the first key is heard at
+  // once: its libraries load on the player's thread then, not while the window is being made.
+  AfterFirstPaint([] { PrepareSounds({"TAP", "SPACE", "RETURN", "CHIME"}); });
   Recovery = std::make_unique<TRecovery>(Memo1, [this] { return Caption() == UntitledCaption ? String() : Caption(); });
   DragAcceptFiles(this, TRUE);
   StatusBar1->SetSimpleText("ready");

@@ -246,9 +246,10 @@ TEST_F(TypingSounds, EveryAutoRepeatPlaysAgainAndCutsTheSoundBefore) {
 }
 
 TEST_F(TypingSounds, KeysInTheKeywordWindowAndInDialogsAreSilent) {
+  const auto before = Player().Trace().OpenAttempts;
   Start();
-  // The device opened at start is no key's doing.
-  WaitUntil([] { return !Player().Trace().Opening; });
+  // The device opened at start, once the window is painted, is no key's doing.
+  WaitUntil([before] { return Player().Trace().OpenAttempts > before && !Player().Trace().Opening; });
   const auto attempts = Player().Trace().OpenAttempts;
   Application->CreateForm(Form2);
   Form2->Show();
@@ -279,8 +280,8 @@ TEST_F(TypingSounds, WithoutADeviceTypingGoesOnSilentlyAndALaterDeviceIsFound) {
   const auto t0 = std::chrono::steady_clock::now();
   const auto attempts = Player().Trace().OpenAttempts;
   Start();
-  // The device is looked for at start, beside the window.
-  WaitUntil([] { return !Player().Trace().Opening; });
+  // The device is looked for at start, once the window is painted.
+  WaitUntil([attempts] { return Player().Trace().OpenAttempts > attempts && !Player().Trace().Opening; });
   EXPECT_EQ(Player().Trace().Started, 0u);
   // Once the attempt has failed, keys are not even asked for.
   const auto requested = Player().Trace().Requested;
