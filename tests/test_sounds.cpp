@@ -69,6 +69,40 @@ void WaitUntil(const std::function<bool()>& Done) {
 void WaitStarted() { WaitUntil([] { return Player().Trace().Started == Player().Trace().Requested; }); }
 void WaitFinished() { WaitUntil([] { return Player().Trace().Finished == Player().Trace().Requested; }); }
 
+// Holds the player's keeper the first time it comes to a step, until Release. Set after
+// Shutdown, while no keeper runs.
+class TKeeperHold {
+ public:
+  explicit TKeeperHold(TSoundPlayer::TCloseStep Step) {
+    Player().SetCloseHook([this, Step](TSoundPlayer::TCloseStep At) {
+      std::unique_lock<std::mutex> lock(FMutex);
+      if (At != Step || !FArmed) return;
+      FArmed = false;
+      FHeld = true;
+      FChanged.notify_all();
+      FChanged.wait(lock, [this] { return FReleased; });
+    });
+  }
+  // A keeper still held is let go: it must not wait on a hold that is gone.
+  ~TKeeperHold() { Release(); }
+  bool Held() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FHeld;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FReleased = true;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  bool FHeld = false, FReleased = false, FArmed = true;
+};
+
 class TypingSounds : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -400,33 +434,16 @@ TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesOrOpensTheDeviceIsHeard) 
   using Step = TSoundPlayer::TCloseStep;
   for (Step step : {Step::QuietSeen, Step::SaidClosed, Step::Closing, Step::Opening}) {
     SCOPED_TRACE(static_cast<int>(step));
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, released = false, armed = true;
     Player().Shutdown();
-    Player().SetCloseHook([&, step](Step At) {
-      std::unique_lock<std::mutex> lock(m);
-      if (At != step || !armed) return;
-      armed = false;
-      held = true;
-      cv.notify_all();
-      cv.wait(lock, [&] { return released; });
-    });
+    TKeeperHold hold(step);
     ASSERT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
-    WaitUntil([&] {
-      std::lock_guard<std::mutex> lock(m);
-      return held;
-    });
-    ASSERT_TRUE(held) << "the keeper never came to close the device";
+    WaitUntil([&] { return hold.Held(); });
+    ASSERT_TRUE(hold.Held()) << "the keeper never came to close the device";
     EXPECT_TRUE(PlaySound("RETURN", nullptr, SND_RESOURCE | SND_ASYNC));
     // A device that takes long to open (a sound server starting, a loaded machine).
     const auto asked = std::chrono::steady_clock::now();
     WaitUntil([&] { return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(300); });
-    {
-      std::lock_guard<std::mutex> lock(m);
-      released = true;
-    }
-    cv.notify_all();
+    hold.Release();
     WaitFinished();
     EXPECT_EQ(Player().Trace().Started, Player().Trace().Requested);
     EXPECT_EQ(Player().Trace().Finished, Player().Trace().Requested);
@@ -444,34 +461,17 @@ TEST_F(TypingSounds, ASoundAskedForWhileTheKeeperClosesOrOpensTheDeviceIsHeard) 
 // than BacklogLimit to reach is cut down to its newest sound.
 TEST_F(TypingSounds, KeysAskedForWhileTheDeviceOpensAreEachHeardInOrder) {
   using Step = TSoundPlayer::TCloseStep;
-  std::mutex m;
-  std::condition_variable cv;
-  bool held = false, released = false, armed = true;
   Player().Shutdown();
-  Player().SetCloseHook([&](Step At) {
-    std::unique_lock<std::mutex> lock(m);
-    if (At != Step::Opening || !armed) return;
-    armed = false;
-    held = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return released; });
-  });
+  TKeeperHold hold(Step::Opening);
   const std::uint64_t before = Player().Trace().Requested;
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
-  WaitUntil([&] {
-    std::lock_guard<std::mutex> lock(m);
-    return held;
-  });
-  ASSERT_TRUE(held) << "the keeper never came to open the device";
+  WaitUntil([&] { return hold.Held(); });
+  ASSERT_TRUE(hold.Held()) << "the keeper never came to open the device";
   EXPECT_TRUE(PlaySound("TAP", nullptr, SND_RESOURCE | SND_ASYNC));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(PlaySound("CHIME", nullptr, SND_RESOURCE | SND_ASYNC));
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
+  hold.Release();
   // Seen at once or later than the audio thread started the first key.
   WaitUntil([&] { return Player().Trace().Started > before; });
   const bool inTime = std::chrono::steady_clock::now() - asked < TSoundPlayer::BacklogLimit;
